@@ -1,0 +1,46 @@
+# Tests run under Wine in a prefix of the build's own, with a persistent wineserver and a private
+# Xvfb started by a CTest fixture (scripts/wine-env).
+set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+find_program(WINE_EXECUTABLE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(WINE_EXECUTABLE NAMES wine64 wine REQUIRED)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE @ONLY)
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+add_test(NAME wine_env_start COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-env start ${WINE_PREFIX})
+add_test(NAME wine_env_stop COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-env stop ${WINE_PREFIX})
+set_tests_properties(wine_env_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 120)
+set_tests_properties(wine_env_stop PROPERTIES FIXTURES_CLEANUP wine)
+
+# One test executable per test file (tests/<folder>/<name>_test.cpp), with tests/support shared.
+# Each executable is one CTest test: discovering the cases would run Wine before the fixture has
+# warmed the prefix.
+file(GLOB TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
+add_library(test_support STATIC ${TEST_SUPPORT_SOURCES})
+target_link_libraries(test_support PUBLIC atualizador_app GTest::gtest GTest::gmock PRIVATE project_warnings)
+target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_compile_definitions(test_support PUBLIC
+  ATUALIZADOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ATUALIZADOR_BINARY_DIR="${CMAKE_BINARY_DIR}"
+  ATUALIZADOR_PYTHON="${Python3_EXECUTABLE}")
+
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-work)
+foreach(folder core remote util exceptions views e2e)
+  file(GLOB sources CONFIGURE_DEPENDS tests/${folder}/*_test.cpp)
+  foreach(source ${sources})
+    get_filename_component(stem ${source} NAME_WE)
+    set(target ${folder}_${stem})
+    add_executable(${target} ${source} $<TARGET_OBJECTS:atualizador_resources>)
+    target_link_libraries(${target} PRIVATE test_support GTest::gtest_main project_warnings)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(folder STREQUAL "e2e")
+      add_dependencies(${target} atualizador)
+    endif()
+    add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/test-work)
+    set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
+  endforeach()
+endforeach()

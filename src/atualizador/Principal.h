@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "atualizador/core/CliConfig.h"
+#include "atualizador/util/Log.h"
+
+namespace atualizador {
+
+// The program's entry: reads the command line, applies the log level and the UI scale, and hands
+// the rest of the start-up over to the GUI thread.
+class Principal {
+public:
+    // Arguments without the program name. Fails (before any window) when --path is not a path.
+    static void main(const std::vector<std::wstring>& args);
+    // The updater's version from the built-in version record; "0.0" when it cannot be read.
+    static std::string getVersao();
+    // The version text of a version record's contents (the rules of getVersao).
+    static std::string versionFromRecord(const std::string& record);
+
+    static util::Logger& log;
+
+private:
+    static void startUp(const core::CliConfig& config);
+};
+
+}  // namespace atualizador

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace atualizador::views {
+
+// The window layer's scale setting. Its text is kept as given until the window layer reads it:
+// a factor ("1.5"), a percentage ("150%") or, when unset, the monitor's DPI.
+namespace UiScale {
+inline constexpr const char* kSettingName = "ui.scale";
+void set(const std::string& text);
+std::optional<std::string> get();
+
+// The shortest decimal text that reads back to the number, with at least one digit after the
+// point; exponent form ("1.0E7", "1.0E-4") below 0.001 and from 10,000,000 on.
+std::string numberText(double value);
+}  // namespace UiScale
+
+}  // namespace atualizador::views
