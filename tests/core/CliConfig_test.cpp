@@ -78,7 +78,7 @@ TEST(CliConfigTest, BasePathAndTheProcessProperty) {
 
 TEST(CliConfigTest, InvalidPathFailsWithoutSettingTheProperty) {
     for (const wchar_t* arg : {L"--path=C:\\a<b", L"--path=C:\\a|b", L"--path=C:\\a?", L"--path=C:\\a*",
-                               L"--path=C:\\x:y", L"--path=C:\\nome \\b", L"--path=C:\\a\x01b"}) {
+                               L"--path=C:\\x:y", L"--path=C:\\nome \\b", L"--path=C:\\a\x01" L"b"}) {
         atualizador::util::ProcessProperties::clear(atualizador::core::Config::kBasePathProperty);
         EXPECT_THROW(parse({arg}), std::invalid_argument) << atualizador::util::narrow(arg);
         EXPECT_FALSE(atualizador::util::ProcessProperties::get(atualizador::core::Config::kBasePathProperty));
