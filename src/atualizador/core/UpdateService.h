@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "atualizador/core/RemoteClient.h"
+#include "atualizador/core/StageProgress.h"
+#include "atualizador/util/Log.h"
+
+namespace atualizador::core {
+
+// One update of the base folder: stage 1 (libraries), stage 2 (package), stage 3 (validation).
+class UpdateService {
+public:
+    class Notifier {
+    public:
+        virtual ~Notifier() = default;
+        virtual void message(const std::string& text) = 0;
+    };
+    class RemoteFactory {
+    public:
+        virtual ~RemoteFactory() = default;
+        // A new client on every call; safe to call from several threads at once.
+        virtual std::unique_ptr<RemoteClient> open() = 0;
+    };
+
+    // What the package host says about the package (stage 2's metadata request).
+    struct PackageInfo {
+        std::int64_t lastModifiedMillis = 0;       // 0: none
+        std::int64_t contentLength = -1;           // -1: none
+        std::optional<std::string> lastModifiedRaw;
+    };
+
+    UpdateService(RemoteFactory& remoteFactory, StageProgress& stage, Notifier& notify);
+
+    void runAll(const std::string& zipName, const std::string& exeName);
+
+    void etapa1Libs();
+    void etapa2Zip(const std::string& zipName);
+    void validarTudo(const std::string& exeName);
+
+    static void listarArquivosNaPasta(const std::string& pattern, const std::filesystem::path& folder,
+                                      std::vector<std::string>& names);
+
+private:
+    static util::Logger& log();
+
+    RemoteFactory& remoteFactory_;
+    StageProgress& stage_;
+    Notifier& notify_;
+};
+
+}  // namespace atualizador::core
