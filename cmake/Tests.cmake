@@ -29,8 +29,12 @@ target_compile_definitions(test_support PUBLIC
   ATUALIZADOR_PYTHON="${Python3_EXECUTABLE}")
 
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-work)
-foreach(folder core remote util exceptions views e2e)
-  file(GLOB sources CONFIGURE_DEPENDS tests/${folder}/*_test.cpp)
+foreach(folder app core remote util exceptions views e2e)
+  if(folder STREQUAL "app")
+    file(GLOB sources CONFIGURE_DEPENDS tests/*_test.cpp)  # the entry, at the root of the namespace
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS tests/${folder}/*_test.cpp)
+  endif()
   foreach(source ${sources})
     get_filename_component(stem ${source} NAME_WE)
     set(target ${folder}_${stem})

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -55,8 +55,9 @@ private:
     LabelView& etaLabel_;
     PostToGui post_;
     WallClock clock_;
-    std::mutex startMutex_;
-    std::optional<std::chrono::system_clock::time_point> start_;
+    // The stage's start in clock ticks; kNoStart until the first begin.
+    static constexpr std::int64_t kNoStart = INT64_MIN;
+    std::atomic<std::int64_t> start_{kNoStart};
     std::atomic<std::int64_t> done_{0};
     std::atomic<std::int64_t> totalUnits_{0};
 };

@@ -50,6 +50,8 @@ public:
 
 private:
     static util::Logger& log();
+    // One stage-1 download task, on a pool thread.
+    void baixarLib(const std::filesystem::path& libsDir, const RemoteClient::RemoteJar& entry, bool sizeKnown);
 
     RemoteFactory& remoteFactory_;
     StageProgress& stage_;

@@ -116,7 +116,7 @@ void LogPattern::format(const spdlog::details::log_msg& msg, spdlog::memory_buf_
     const std::exception_ptr* failure = currentFailure;
     auto appendFailure = [&] {
         if (!failure || !*failure) return;
-        append(dest, kLineEnd);
+        if (dest.size() == 0 || dest.data()[dest.size() - 1] != '\n') append(dest, kLineEnd);
         std::string chain = exceptions::describeChain(*failure);
         for (size_t start = 0;;) {
             size_t nl = chain.find('\n', start);

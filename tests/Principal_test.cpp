@@ -1,0 +1,37 @@
+#include "atualizador/Principal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "atualizador/views/UiScale.h"
+
+namespace {
+
+using atualizador::Principal;
+using atualizador::views::UiScale::numberText;
+
+TEST(PrincipalTest, VersionRecord) {
+    EXPECT_EQ(Principal::getVersao(), "3.1");
+    struct Case {
+        const char* record;
+        const char* version;
+    } cases[] = {{"version=3.1\n", "3.1"},      {"version=beta-2\n", "beta-2"}, {"version=beta\n", "0.0"},
+                 {"outra=1\n", "0.0"},         {"# c\nversion = 4.0 \n", "4.0"}, {"", "0.0"}};
+    for (const Case& c : cases) EXPECT_EQ(Principal::versionFromRecord(c.record), c.version) << c.record;
+}
+
+TEST(PrincipalTest, ScaleNumberText) {
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {{2.0, "2.0"},       {1.5, "1.5"},     {0.0, "0.0"},      {-0.0, "-0.0"},     {0.001, "0.001"},
+                 {0.0001, "1.0E-4"}, {1e7, "1.0E7"},   {9999999.0, "9999999.0"}, {1.25e10, "1.25E10"},
+                 {0.1, "0.1"},       {-2.5, "-2.5"},   {123.456, "123.456"}, {1.0 / 3, "0.3333333333333333"}};
+    for (const Case& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;
+    EXPECT_EQ(numberText(std::numeric_limits<double>::quiet_NaN()), "NaN");
+    EXPECT_EQ(numberText(-std::numeric_limits<double>::infinity()), "-Infinity");
+}
+
+}  // namespace

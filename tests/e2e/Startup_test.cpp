@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/Process.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using namespace atualizador::testing;
+
+namespace {
+
+TEST(StartupTest, InvalidPathEndsWithStatusOneBeforeAnyWindow) {
+    TempDir work("atualizador-e2e");
+    fs::path base = work.path() / "erp";
+    fs::create_directories(base);
+    ProcessOptions options;
+    options.workingDirectory = work.path();
+    ProcessResult r = runProcess(productExe(), {L"--path=" + base.wstring() + L"\\a<b"}, options);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 1u);
+    EXPECT_NE(r.err.find("Exception in thread \"main\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Illegal char <<>"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(base));
+    EXPECT_FALSE(fs::exists(base / "zelmari.properties"));
+}
+
+TEST(StartupTest, DebugLevelAndTheScaleLineReachTheLogFile) {
+    TempDir work("atualizador-e2e");
+    ProcessOptions options;
+    options.workingDirectory = work.path();
+    options.environment[L"ZELMARI_UI_SCALE"] = L" 150% ";
+    // Without a window to close yet, the program is stopped by the time-out.
+    options.timeout = std::chrono::milliseconds(3000);
+    ProcessResult r = runProcess(productExe(), {L"--log=debug", L"--uiscale=2", L"--path=" + work.path().wstring()},
+                                 options);
+    std::string log = readFile(work.path() / "logs" / "app.log");
+    EXPECT_NE(log.find("INFO  [main] a.Principal - ui.scale=150%"), std::string::npos) << log;
+    EXPECT_NE(r.out.find("[main] INFO  atualizador.Principal - ui.scale=150%"), std::string::npos) << r.out;
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "support/Process.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "atualizador/util/Text.h"
+#include "atualizador/util/WinHandles.h"
+
+namespace atualizador::testing {
+
+using util::ScopedHandle;
+
+std::wstring quoteArgument(const std::wstring& arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+    std::wstring out = L"\"";
+    for (size_t i = 0;; ++i) {
+        size_t backslashes = 0;
+        while (i < arg.size() && arg[i] == L'\\') ++i, ++backslashes;
+        if (i == arg.size()) {
+            out.append(backslashes * 2, L'\\');
+            break;
+        }
+        if (arg[i] == L'"') {
+            out.append(backslashes * 2 + 1, L'\\');
+        } else {
+            out.append(backslashes, L'\\');
+        }
+        out += arg[i];
+    }
+    return out + L"\"";
+}
+
+std::filesystem::path productExe() {
+    return std::filesystem::path(util::widen(ATUALIZADOR_BINARY_DIR)) / L"atualizador.exe";
+}
+
+namespace {
+
+std::wstring environmentBlock(const ProcessOptions& options) {
+    std::map<std::wstring, std::wstring, decltype([](const std::wstring& a, const std::wstring& b) {
+                 return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_LESS_THAN;
+             })> vars;
+    wchar_t* block = ::GetEnvironmentStringsW();
+    for (const wchar_t* p = block; *p; p += wcslen(p) + 1) {
+        std::wstring entry(p);
+        size_t eq = entry.find(L'=', 1);
+        if (eq != std::wstring::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    ::FreeEnvironmentStringsW(block);
+    for (const auto& name : options.removeEnvironment) vars.erase(name);
+    for (const auto& [name, value] : options.environment) vars[name] = value;
+    std::wstring out;
+    for (const auto& [name, value] : vars) out += name + L"=" + value + L'\0';
+    return out + L'\0';
+}
+
+void readAll(HANDLE pipe, std::string& into) {
+    char buffer[4096];
+    DWORD n = 0;
+    while (::ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) into.append(buffer, n);
+}
+
+}  // namespace
+
+ProcessResult runProcess(const std::filesystem::path& program, const std::vector<std::wstring>& args,
+                         const ProcessOptions& options) {
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE outRead, outWrite, errRead, errWrite;
+    if (!::CreatePipe(&outRead, &outWrite, &inherit, 0) || !::CreatePipe(&errRead, &errWrite, &inherit, 0))
+        throw std::runtime_error("CreatePipe");
+    ScopedHandle outR(outRead), outW(outWrite), errR(errRead), errW(errWrite);
+    ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+
+    std::wstring commandLine = quoteArgument(program.wstring());
+    for (const auto& arg : args) commandLine += L" " + quoteArgument(arg);
+    std::wstring env = environmentBlock(options);
+
+    STARTUPINFOW si{sizeof(si)};
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = nullptr;
+    si.hStdOutput = outWrite;
+    si.hStdError = errWrite;
+    PROCESS_INFORMATION pi{};
+    std::wstring cwd = options.workingDirectory.wstring();
+    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                          env.data(), cwd.empty() ? nullptr : cwd.c_str(), &si, &pi)) {
+        throw std::runtime_error("CreateProcess failed: " + util::win32ErrorText(::GetLastError()));
+    }
+    ScopedHandle process(pi.hProcess), thread(pi.hThread);
+    outW.reset();
+    errW.reset();
+
+    ProcessResult result;
+    std::thread outReader([&] { readAll(outRead, result.out); });
+    std::thread errReader([&] { readAll(errRead, result.err); });
+    if (::WaitForSingleObject(pi.hProcess, static_cast<DWORD>(options.timeout.count())) != WAIT_OBJECT_0) {
+        result.timedOut = true;
+        ::TerminateProcess(pi.hProcess, 999);
+        ::WaitForSingleObject(pi.hProcess, 5000);
+    }
+    ::GetExitCodeProcess(pi.hProcess, &result.exitCode);
+    outReader.join();
+    errReader.join();
+    return result;
+}
+
+}  // namespace atualizador::testing
