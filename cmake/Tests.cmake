@@ -7,6 +7,11 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-ru
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE @ONLY)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# Test programs start the sample update server through Wine, which runs a Linux program only from
+# the real ELF file: neither a symbolic link nor a wrapper script (a pyenv shim) works there.
+execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+  OUTPUT_VARIABLE ATUALIZADOR_PYTHON OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+file(REAL_PATH ${ATUALIZADOR_PYTHON} ATUALIZADOR_PYTHON)
 
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -22,11 +27,11 @@ set_tests_properties(wine_env_stop PROPERTIES FIXTURES_CLEANUP wine)
 # warmed the prefix.
 file(GLOB TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
 add_library(test_support STATIC ${TEST_SUPPORT_SOURCES})
-target_link_libraries(test_support PUBLIC atualizador_app GTest::gtest GTest::gmock PRIVATE project_warnings)
+target_link_libraries(test_support PUBLIC atualizador_app GTest::gtest GTest::gmock ws2_32 PRIVATE project_warnings)
 target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(test_support PUBLIC
   ATUALIZADOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ATUALIZADOR_BINARY_DIR="${CMAKE_BINARY_DIR}"
-  ATUALIZADOR_PYTHON="${Python3_EXECUTABLE}")
+  ATUALIZADOR_PYTHON="${ATUALIZADOR_PYTHON}")
 
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-work)
 foreach(folder app core remote util exceptions views e2e)

@@ -1,0 +1,174 @@
+#include "support/UpdateServer.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <windows.h>
+#include <winhttp.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "atualizador/remote/WinHttpHandle.h"
+#include "atualizador/util/Paths.h"
+#include "atualizador/util/Text.h"
+#include "atualizador/util/WinHandles.h"
+
+namespace fs = std::filesystem;
+using atualizador::remote::ScopedHInternet;
+
+namespace atualizador::testing {
+
+namespace {
+
+// Wine's kernel32 maps between its drive letters and the Linux file system; these exports exist
+// only there.
+using UnixNameOf = char*(CDECL*)(const wchar_t*);
+using DosNameOf = wchar_t*(CDECL*)(const char*);
+
+template <typename F>
+F wineExport(const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), name)));
+}
+
+std::wstring dosPath(const std::string& linuxPath) {
+    auto dosNameOf = wineExport<DosNameOf>("wine_get_dos_file_name");
+    if (!dosNameOf) return util::widen(linuxPath);
+    wchar_t* name = dosNameOf(linuxPath.c_str());
+    if (!name) throw std::runtime_error("no Windows name for " + linuxPath);
+    std::wstring out(name);
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return out;
+}
+
+std::wstring quoted(const std::wstring& argument) { return L"\"" + argument + L"\""; }
+
+struct Reply {
+    DWORD status = 0;
+    std::string body;
+};
+
+// A plain synchronous exchange with the server, for the harness's own control requests.
+Reply exchange(int port, const wchar_t* method, const std::wstring& path, const std::string& body = {}) {
+    ScopedHInternet session(::WinHttpOpen(L"UpdateServerHarness", WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                          WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!session) throw std::runtime_error("WinHttpOpen failed");
+    ::WinHttpSetTimeouts(session.get(), 10000, 10000, 10000, 10000);
+    ScopedHInternet connection(::WinHttpConnect(session.get(), L"127.0.0.1", static_cast<INTERNET_PORT>(port), 0));
+    ScopedHInternet request(connection ? ::WinHttpOpenRequest(connection.get(), method, path.c_str(), nullptr,
+                                                              WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, 0)
+                                       : nullptr);
+    if (!request) throw std::runtime_error("WinHttpOpenRequest failed");
+    const wchar_t* headers = body.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : L"Content-Type: application/json";
+    if (!::WinHttpSendRequest(request.get(), headers, body.empty() ? 0 : static_cast<DWORD>(-1L),
+                              const_cast<char*>(body.data()), static_cast<DWORD>(body.size()),
+                              static_cast<DWORD>(body.size()), 0) ||
+        !::WinHttpReceiveResponse(request.get(), nullptr)) {
+        throw std::runtime_error("update server request failed: " + util::win32ErrorText(::GetLastError()));
+    }
+    Reply reply;
+    DWORD size = sizeof(reply.status);
+    ::WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                          WINHTTP_HEADER_NAME_BY_INDEX, &reply.status, &size, WINHTTP_NO_HEADER_INDEX);
+    char buffer[65536];
+    DWORD read = 0;
+    while (::WinHttpReadData(request.get(), buffer, sizeof buffer, &read) && read > 0) reply.body.append(buffer, read);
+    return reply;
+}
+
+struct SocketTraits {
+    static SOCKET invalid() noexcept { return INVALID_SOCKET; }
+    static void close(SOCKET s) noexcept { ::closesocket(s); }
+};
+
+// A connection that the server holds for its whole life and ends with when it closes: Wine gives
+// a Linux child no way to notice that the Windows program that started it is gone.
+util::ScopedGeneric<SOCKET, SocketTraits> openLifeline(int port) {
+    static const bool started = [] {
+        WSADATA data;
+        return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    if (!started) throw std::runtime_error("WSAStartup failed");
+    util::ScopedGeneric<SOCKET, SocketTraits> s(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = ::htons(static_cast<u_short>(port));
+    address.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
+    const char request[] = "GET /__lifeline HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    if (!s || ::connect(s.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::send(s.get(), request, static_cast<int>(sizeof request - 1), 0) != static_cast<int>(sizeof request - 1)) {
+        throw std::runtime_error("cannot reach the update server");
+    }
+    return s;
+}
+
+}  // namespace
+
+struct UpdateServer::Lifeline {
+    explicit Lifeline(util::ScopedGeneric<SOCKET, SocketTraits> s) : socket(std::move(s)) {}
+    util::ScopedGeneric<SOCKET, SocketTraits> socket;
+};
+
+std::string hostPath(const fs::path& path) {
+    auto unixNameOf = wineExport<UnixNameOf>("wine_get_unix_file_name");
+    if (!unixNameOf) return util::pathText(path);
+    char* name = unixNameOf(fs::absolute(path).c_str());
+    if (!name) throw std::runtime_error("no Linux name for " + util::pathText(path));
+    std::string out(name);
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return out;
+}
+
+UpdateServer::UpdateServer(const fs::path& root) : work_("update-server") {
+    fs::path portFile = work_.path() / L"port";
+    std::wstring commandLine = quoted(dosPath(ATUALIZADOR_PYTHON)) + L" " +
+                               quoted(util::widen(ATUALIZADOR_SOURCE_DIR "/tests/support/update_server.py")) +
+                               L" --root " + quoted(util::widen(hostPath(root))) + L" --port-file " +
+                               quoted(util::widen(hostPath(portFile))) + L" --log " +
+                               quoted(util::widen(hostPath(work_.path() / L"server.log"))) + L" --lifeline";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process)) {
+        throw std::runtime_error("cannot start the update server: " + util::win32ErrorText(::GetLastError()));
+    }
+    // Wine reports nothing useful about a Linux child (no exit code, no output): the port file is
+    // the only sign of life.
+    util::ScopedHandle processHandle(process.hProcess);
+    util::ScopedHandle threadHandle(process.hThread);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code ec;
+        if (fs::exists(portFile, ec)) {
+            port_ = std::stoi(readFile(portFile));
+            lifeline_ = std::make_unique<Lifeline>(openLifeline(port_));
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    throw std::runtime_error("the update server did not start (see " + util::pathText(work_.path()) + ")");
+}
+
+UpdateServer::~UpdateServer() {
+    try {
+        exchange(port_, L"GET", L"/__shutdown");
+    } catch (...) {
+        // Closing the lifeline ends it all the same.
+    }
+}
+
+std::string UpdateServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string UpdateServer::apiBaseUrl() const { return baseUrl() + "/api/v1"; }
+std::string UpdateServer::packageBaseUrl() const { return baseUrl() + "/pkg/"; }
+
+void UpdateServer::control(const nlohmann::json& settings) {
+    Reply reply = exchange(port_, L"POST", L"/__control", settings.dump());
+    if (reply.status != 200) throw std::runtime_error("update server control refused: " + reply.body);
+}
+
+nlohmann::json UpdateServer::requests() const {
+    return nlohmann::json::parse(exchange(port_, L"GET", L"/__requests").body);
+}
+
+}  // namespace atualizador::testing

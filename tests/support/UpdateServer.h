@@ -1,0 +1,76 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TempDir.h"
+
+namespace atualizador::testing {
+
+// The sample update server (tests/support/update_server.py) for one test: started on 127.0.0.1
+// with a port of the system's choosing, serving `root` as the update API and as the package host;
+// stopped by the destructor (and by itself when the test process goes away).
+//
+//   GET apiBaseUrl() + "/ftp/folder?directory=D"   JSON [{"name", "size"}] of the files in root/D
+//   GET apiBaseUrl() + "/ftp/download?filePath=P"  root/P with Last-Modified and Content-Length
+//   GET packageBaseUrl() + NAME                    root/NAME with Last-Modified and Content-Length
+//
+// control(json) makes it misbehave; every call replaces the previous rules and settings:
+//   {
+//     "delayMs": 0,              wait before the headers of every answer
+//     "clearRequests": false,    forget the requests recorded so far
+//     "rules": [{
+//       "path": "/api/v1/ftp/download",          request path without the query
+//       "query": {"filePath": "sistema/x.jar"},  optional: only requests with these (decoded) values
+//       "responses": [ANSWER, ...],              one per matching request, in order; after the last
+//       "repeat": false                          one, normal answers, or the last one again if true
+//     }]
+//   }
+// ANSWER (every member optional; {} is the normal answer):
+//   "status": 503                  status code; with no body given the body reads "erro 503"
+//   "body": "text"                 body text, encoded with "charset" (UTF-8 when absent)
+//   "bodyBase64": "..."            body bytes
+//   "charset": "ISO-8859-1"        appended to the Content-Type as its charset parameter
+//   "contentType": "text/plain"    the whole Content-Type; null sends none
+//   "headers": {"Last-Modified": null, "X-Last-Modified-Epoch": "1580000000000",
+//               "Date": ["first", "second"]}
+//                                  null leaves the header out (Date included), a list repeats it
+//   "contentLength": 100000        the announced length, whatever is sent
+//   "cutAfter": 1024               send that many body bytes, then close the connection
+//   "bytesPerSecond": 10000        a slow body
+//   "headerDelayMs": 3000          wait before the headers of this answer
+//   "closeWithoutAnswer": true     close the connection without any answer
+//
+// requests() lists every request served (control requests excepted), in arrival order:
+//   {"method", "path", "query" (raw text), "headers" {name: value}, "started", "ended" (seconds on
+//    the server's monotonic clock), "status", "bodyLength" (announced), "bodySent" (body bytes
+//    actually written), "complete" (the whole announced body was sent)}
+class UpdateServer {
+public:
+    explicit UpdateServer(const std::filesystem::path& root);
+    ~UpdateServer();
+    UpdateServer(const UpdateServer&) = delete;
+    UpdateServer& operator=(const UpdateServer&) = delete;
+
+    int port() const { return port_; }
+    std::string baseUrl() const;         // "http://127.0.0.1:PORT"
+    std::string apiBaseUrl() const;      // "http://127.0.0.1:PORT/api/v1"
+    std::string packageBaseUrl() const;  // "http://127.0.0.1:PORT/pkg/"
+
+    void control(const nlohmann::json& settings);
+    nlohmann::json requests() const;
+
+private:
+    struct Lifeline;
+    TempDir work_;
+    int port_ = 0;
+    std::unique_ptr<Lifeline> lifeline_;
+};
+
+// The Linux path of a Windows path under Wine (the path unchanged on Windows itself).
+std::string hostPath(const std::filesystem::path& path);
+
+}  // namespace atualizador::testing

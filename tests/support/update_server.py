@@ -1,0 +1,396 @@
+#!/usr/bin/env python3
+"""A sample update server: serves a folder as the update API and as the package download host.
+
+    update_server.py --root DIR --port-file FILE [--idle-timeout SECONDS] [--log FILE] [--lifeline]
+
+Listens on 127.0.0.1 with a port chosen by the system and writes that port into FILE (written to
+a temporary sibling, then renamed, so that a reader never sees half a number).
+
+  GET /api/v1/ftp/folder?directory=D    JSON array of {"name", "size"} of the regular files
+                                        directly in DIR/D, by name
+  GET /api/v1/ftp/download?filePath=P   the bytes of DIR/P with Last-Modified and Content-Length
+  GET /pkg/NAME                         the bytes of DIR/NAME with Last-Modified and Content-Length
+                                        (HEAD answers the same headers without the body)
+
+Test controls (the C++ harness tests/support/UpdateServer.h documents the JSON):
+  POST /__control    replaces the rules and settings
+  GET  /__requests   every request served so far (control requests excepted)
+  GET  /__shutdown   ends the server
+  GET  /__lifeline   held open by the harness; the server ends when that connection closes
+
+Under Wine a Linux process started by a Windows program is reparented to init at once and its exit
+code is not reported, so the server cannot watch its parent: it ends when the lifeline connection
+closes (the test process is gone, however it ended; with --lifeline, also when none was opened
+within 30 s), and after an idle time as the last resort.
+Python 3 standard library only.
+"""
+
+import argparse
+import base64
+import email.utils
+import json
+import os
+import sys
+import threading
+import time
+import traceback
+import urllib.parse
+from http import HTTPStatus
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+CHUNK = 65536
+LIFELINE_GRACE = 30.0  # seconds; only with --lifeline
+
+
+class FilePayload:
+    def __init__(self, path):
+        self.path = path
+
+
+class State:
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.rules = []          # each: dict with "path", "query", "responses", "repeat", "used"
+        self.delay_ms = 0        # before the headers of every answer
+        self.requests = []
+        self.active = 0
+        self.last_activity = time.monotonic()
+        self.started = time.monotonic()
+        self.lifeline_seen = False
+
+    def set_control(self, control):
+        rules = []
+        for rule in control.get("rules", []):
+            rules.append({
+                "path": rule["path"],
+                "query": rule.get("query") or {},
+                "responses": list(rule.get("responses") or [{}]),
+                "repeat": bool(rule.get("repeat", False)),
+                "used": 0,
+            })
+        with self.lock:
+            self.rules = rules
+            self.delay_ms = int(control.get("delayMs", 0))
+            if control.get("clearRequests", False):
+                self.requests = []
+
+    def take_response(self, path, query):
+        """The scripted answer for this request, or None to serve it normally."""
+        with self.lock:
+            for rule in self.rules:
+                if rule["path"] != path:
+                    continue
+                if any(query.get(k, [None])[0] != v for k, v in rule["query"].items()):
+                    continue
+                responses = rule["responses"]
+                if rule["used"] < len(responses):
+                    spec = responses[rule["used"]]
+                    rule["used"] += 1
+                    return spec
+                if rule["repeat"]:
+                    return responses[-1]
+                return None
+            return None
+
+
+STATE = State()
+ROOT = "."
+LOG = None
+EXPECT_LIFELINE = False
+
+
+def log(text):
+    if not LOG:
+        return
+    try:
+        with open(LOG, "a", encoding="utf-8") as f:
+            f.write(f"{time.strftime('%H:%M:%S')} {text}\n")
+    except OSError:
+        pass  # the harness may already have removed its folder
+
+
+def resolve_inside_root(relative):
+    """DIR/relative, or None when the text climbs out of the root."""
+    root = os.path.realpath(ROOT)
+    full = os.path.realpath(os.path.join(root, relative.lstrip("/")))
+    if full != root and not full.startswith(root + os.sep):
+        return None
+    return full
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "UpdateServer/1.0"
+
+    def log_message(self, format, *args):
+        log(format % args)
+
+    # --- plumbing -----------------------------------------------------------------------------
+
+    def do_GET(self):
+        self.handle_request(send_body=True)
+
+    def do_HEAD(self):
+        self.handle_request(send_body=False)
+
+    def do_POST(self):
+        self.handle_request(send_body=True)
+
+    def handle_request(self, send_body):
+        parsed = urllib.parse.urlsplit(self.path)
+        path = parsed.path
+        query = urllib.parse.parse_qs(parsed.query, keep_blank_values=True)
+        if path.startswith("/__"):
+            self.handle_control(path)
+            return
+        record = {
+            "method": self.command,
+            "path": path,
+            "query": parsed.query,
+            "headers": {k: v for k, v in self.headers.items()},
+            "started": time.monotonic(),
+            "ended": None,
+            "status": None,
+            "bodyLength": None,
+            "bodySent": 0,
+            "complete": False,
+        }
+        with STATE.lock:
+            STATE.requests.append(record)
+            STATE.active += 1
+            STATE.last_activity = time.monotonic()
+        try:
+            self.answer(path, query, send_body, record)
+        except (BrokenPipeError, ConnectionResetError, ConnectionAbortedError):
+            self.close_connection = True
+        except Exception:
+            log(traceback.format_exc())
+            self.close_connection = True
+        finally:
+            with STATE.lock:
+                record["ended"] = time.monotonic()
+                STATE.active -= 1
+                STATE.last_activity = time.monotonic()
+
+    def handle_control(self, path):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length else b""
+        if path == "/__control" and self.command == "POST":
+            try:
+                STATE.set_control(json.loads(body.decode("utf-8") or "{}"))
+            except (ValueError, KeyError, TypeError) as e:
+                self.send_plain(400, f"bad control: {e}")
+                return
+            self.send_plain(200, "ok")
+        elif path == "/__requests":
+            with STATE.lock:
+                text = json.dumps(STATE.requests)
+            self.send_plain(200, text, "application/json")
+        elif path == "/__shutdown":
+            self.send_plain(200, "bye")
+            threading.Thread(target=self.server.shutdown, daemon=True).start()
+        elif path == "/__lifeline":
+            # The harness holds this connection open for the server's whole life; when the test
+            # process ends, however it ends, the connection closes and the server follows.
+            STATE.lifeline_seen = True
+            self.send_plain(200, "holding")
+            while self.rfile.read(1):
+                pass
+            log("lifeline closed")
+            threading.Thread(target=self.server.shutdown, daemon=True).start()
+            self.close_connection = True
+        else:
+            self.send_plain(404, "no such control")
+
+    def send_plain(self, status, text, content_type="text/plain; charset=utf-8"):
+        data = text.encode("utf-8")
+        self.send_response_only(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    # --- the API and the package host ----------------------------------------------------------
+
+    def default_answer(self, path, query):
+        """(status, headers, body bytes or file path) of the unscripted answer."""
+        if path == "/api/v1/ftp/folder":
+            directory = query.get("directory", [""])[0]
+            folder = resolve_inside_root(directory)
+            if folder is None or not os.path.isdir(folder):
+                return 404, {}, ("Pasta não encontrada: " + directory).encode("utf-8")
+            rows = []
+            for name in sorted(os.listdir(folder)):
+                full = os.path.join(folder, name)
+                if os.path.isfile(full):
+                    rows.append({"name": name, "size": os.path.getsize(full)})
+            return 200, {"Content-Type": "application/json"}, json.dumps(rows, ensure_ascii=False)
+        if path == "/api/v1/ftp/download":
+            return self.file_answer(query.get("filePath", [""])[0], "application/octet-stream")
+        if path.startswith("/pkg/"):
+            return self.file_answer(urllib.parse.unquote(path[len("/pkg/"):]), "application/zip")
+        return 404, {}, ("Não encontrado: " + path).encode("utf-8")
+
+    def file_answer(self, relative, content_type):
+        full = resolve_inside_root(relative)
+        if full is None or not os.path.isfile(full):
+            return 404, {}, ("Arquivo não encontrado: " + relative).encode("utf-8")
+        mtime = os.stat(full).st_mtime
+        return 200, {"Content-Type": content_type,
+                     "Last-Modified": email.utils.formatdate(mtime, usegmt=True)}, FilePayload(full)
+
+    def answer(self, path, query, send_body, record):
+        spec = STATE.take_response(path, query) or {}
+        delay = STATE.delay_ms + int(spec.get("headerDelayMs", 0))
+        if delay:
+            time.sleep(delay / 1000.0)
+        if spec.get("closeWithoutAnswer"):
+            self.close_connection = True
+            return
+
+        status, headers, payload = self.default_answer(path, query)
+        if "status" in spec:
+            status = int(spec["status"])
+            if status != 200 and "body" not in spec and "bodyBase64" not in spec:
+                payload = f"erro {status}"
+        if "body" in spec:
+            payload = spec["body"]
+        elif "bodyBase64" in spec:
+            payload = base64.b64decode(spec["bodyBase64"])
+
+        # Texts (the listing, a scripted body) are encoded with the charset that the answer names.
+        charset = spec.get("charset")
+        if charset:
+            base = headers.get("Content-Type", "application/json").split(";")[0]
+            headers["Content-Type"] = f"{base}; charset={charset}"
+        if isinstance(payload, str):
+            payload = payload.encode(charset or "utf-8")
+        length = len(payload) if isinstance(payload, bytes) else os.path.getsize(payload.path)
+        announced = int(spec.get("contentLength", length))
+
+        # Header list: Date first, as a typical server sends it; a header set to null is left out,
+        # and a list value sends the header once per element.
+        final = [("Date", email.utils.formatdate(usegmt=True))]
+        final += [(k, v) for k, v in headers.items()]
+        final.append(("Content-Length", str(announced)))
+        for name, value in (spec.get("headers") or {}).items():
+            final = [(k, v) for k, v in final if k.lower() != name.lower()]
+            if value is None:
+                continue
+            for v in (value if isinstance(value, list) else [value]):
+                final.append((name, str(v)))
+        if "contentType" in spec:
+            final = [(k, v) for k, v in final if k.lower() != "content-type"]
+            if spec["contentType"] is not None:
+                final.append(("Content-Type", spec["contentType"]))
+
+        self.send_response_only(status)
+        for k, v in final:
+            self.send_header(k, v)
+        self.end_headers()
+        record["status"] = status
+        record["bodyLength"] = announced
+
+        if not send_body:
+            record["complete"] = True
+            return
+        limit = min(length, int(spec["cutAfter"])) if "cutAfter" in spec else length
+        rate = int(spec.get("bytesPerSecond", 0))
+        self.send_payload(payload, limit, rate, record)
+        if limit < announced:
+            # The body ends before its announced length: the connection must close.
+            self.close_connection = True
+            self.wfile.flush()
+            self.connection.shutdown(2)
+            return
+        record["complete"] = True
+
+    def send_payload(self, payload, limit, rate, record):
+        source = None if isinstance(payload, bytes) else open(payload.path, "rb")
+        try:
+            if source is not None and rate == 0 and limit == os.fstat(source.fileno()).st_size:
+                record["bodySent"] = self.send_file_fast(source, limit, record)
+                return
+            sent = 0
+            step = CHUNK if rate == 0 else max(1, rate // 20)
+            while sent < limit:
+                n = min(step, limit - sent)
+                data = payload[sent:sent + n] if source is None else source.read(n)
+                if not data:
+                    break
+                self.wfile.write(data)
+                sent += len(data)
+                record["bodySent"] = sent
+                if rate:
+                    time.sleep(len(data) / rate)
+        finally:
+            if source is not None:
+                source.close()
+
+    def send_file_fast(self, source, limit, record):
+        sent = 0
+        try:
+            while sent < limit:
+                n = self.connection.sendfile(source, offset=sent, count=min(limit - sent, 1 << 24))
+                if n == 0:
+                    break
+                sent += n
+                record["bodySent"] = sent
+        except (BrokenPipeError, ConnectionResetError):
+            record["bodySent"] = sent
+            raise
+        return sent
+
+
+def watch(server, idle_timeout):
+    while True:
+        time.sleep(0.5)
+        with STATE.lock:
+            now = time.monotonic()
+            idle = STATE.active == 0 and now - STATE.last_activity > idle_timeout
+            # A harness that died before it could connect its lifeline.
+            orphan = EXPECT_LIFELINE and not STATE.lifeline_seen and now - STATE.started > LIFELINE_GRACE
+        if idle or orphan:
+            log("idle timeout")
+            threading.Thread(target=server.shutdown, daemon=True).start()
+            return
+
+
+def main():
+    global ROOT, LOG, EXPECT_LIFELINE
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--port-file", required=True)
+    parser.add_argument("--idle-timeout", type=float, default=300.0)
+    parser.add_argument("--log")
+    parser.add_argument("--lifeline", action="store_true", help="end unless /__lifeline is held within 30 s")
+    args = parser.parse_args()
+    EXPECT_LIFELINE = args.lifeline
+    ROOT = args.root
+    LOG = args.log
+    # A child started by a Windows program under Wine inherits that program's Linux descriptors,
+    # such as CTest's output pipe, which would then stay open as long as this server lives.
+    devnull = os.open(os.devnull, os.O_RDWR)
+    for fd in (0, 1, 2):
+        os.dup2(devnull, fd)
+
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    port = server.server_address[1]
+    temporary = args.port_file + ".tmp"
+    with open(temporary, "w", encoding="ascii") as f:
+        f.write(str(port))
+    os.replace(temporary, args.port_file)
+    log(f"listening on {port}, root {ROOT}")
+
+    threading.Thread(target=watch, args=(server, args.idle_timeout), daemon=True).start()
+    try:
+        server.serve_forever(poll_interval=0.2)
+    finally:
+        server.server_close()
+    log("stopped")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
