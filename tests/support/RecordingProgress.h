@@ -1,0 +1,40 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "atualizador/core/StageProgress.h"
+#include "atualizador/core/UpdateService.h"
+
+namespace atualizador::testing {
+
+// A stand-in window for the engine's tests: the bar, the time label and the status line, with
+// every posted change run at once, in posting order, and every label text kept.
+class RecordingWindow : public core::ProgressBarView, public core::LabelView, public core::UpdateService::Notifier {
+public:
+    void setIndeterminate(bool on) override { indeterminate = on; }
+    void setValue(int percent) override { value = percent; }
+    void setStringPainted(bool on) override { stringPainted = on; }
+    void setText(const std::string& text) override { labelTexts.push_back(text); }
+    void message(const std::string& text) override {
+        std::lock_guard lock(mutex);
+        messages.push_back(text);
+    }
+
+    core::PostToGui poster() {
+        return [this](std::function<void()> change) {
+            std::lock_guard lock(mutex);
+            change();
+        };
+    }
+
+    std::mutex mutex;
+    bool indeterminate = false;
+    int value = -1;
+    bool stringPainted = false;
+    std::vector<std::string> labelTexts;
+    std::vector<std::string> messages;
+};
+
+}  // namespace atualizador::testing
