@@ -15,13 +15,15 @@ DownloadPool::DownloadPool(std::size_t threads, const std::string& namePrefix) {
 DownloadPool::~DownloadPool() { shutdownNow(); }
 
 void DownloadPool::workerLoop() {
-    std::stop_token token = currentStopToken();
     for (;;) {
         std::function<void()> task;
         {
+            // A plain wait on the shutdown flag: the pool's own stop request only interrupts the
+            // task that runs (seen under Wine: workers waiting with their stop token could
+            // deadlock against the stop request that shuts the pool down).
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, token, [this] { return shutdown_ || !queue_.empty(); });
-            if (token.stop_requested() || queue_.empty()) return;
+            wake_.wait(lock, [this] { return shutdown_ || !queue_.empty(); });
+            if (shutdown_) return;
             task = std::move(queue_.front());
             queue_.pop_front();
         }

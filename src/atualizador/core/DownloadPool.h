@@ -34,7 +34,7 @@ private:
     void workerLoop();
 
     std::mutex mutex_;
-    std::condition_variable_any wake_;
+    std::condition_variable wake_;
     std::deque<std::function<void()>> queue_;
     bool shutdown_ = false;
     std::vector<std::jthread> workers_;

@@ -8,24 +8,26 @@
 namespace atualizador::core {
 
 namespace {
-thread_local std::stop_token currentToken;
+// A plain pointer to the innermost scope's token: thread_local objects with destructors corrupt
+// the heap at thread exit with mingw-w64's emulated TLS (seen with GCC 12 and winpthreads).
+thread_local const std::stop_token* currentToken = nullptr;
 }
 
-std::stop_token currentStopToken() noexcept { return currentToken; }
+std::stop_token currentStopToken() noexcept { return currentToken ? *currentToken : std::stop_token(); }
 
-bool isInterrupted() noexcept { return currentToken.stop_requested(); }
+bool isInterrupted() noexcept { return currentToken && currentToken->stop_requested(); }
 
-StopTokenScope::StopTokenScope(std::stop_token token) noexcept : previous_(std::move(currentToken)) {
-    currentToken = std::move(token);
+StopTokenScope::StopTokenScope(std::stop_token token) noexcept : token_(std::move(token)), previous_(currentToken) {
+    currentToken = &token_;
 }
 
-StopTokenScope::~StopTokenScope() { currentToken = std::move(previous_); }
+StopTokenScope::~StopTokenScope() { currentToken = previous_; }
 
 bool sleepInterruptibly(std::chrono::milliseconds duration) {
     std::mutex mutex;
     std::condition_variable_any cv;
     std::unique_lock lock(mutex);
-    std::stop_token token = currentToken;
+    std::stop_token token = currentStopToken();
     cv.wait_for(lock, token, duration, [] { return false; });
     return !token.stop_requested();
 }

@@ -25,7 +25,8 @@ public:
     StopTokenScope& operator=(const StopTokenScope&) = delete;
 
 private:
-    std::stop_token previous_;
+    std::stop_token token_;
+    const std::stop_token* previous_;
 };
 
 // Waits for the given time; false when the thread was (or becomes) interrupted.

@@ -138,13 +138,13 @@ void UpdateService::etapa1Libs() {
 }
 
 void UpdateService::baixarLib(const fs::path& libsDir, const RemoteClient::RemoteJar& entry, bool sizeKnown) {
-    std::unique_ptr<RemoteClient> client = remoteFactory_.open();
     const std::string name = entry.name().value_or("");
     const fs::path target = libsDir / util::toPath(name);
     // The listing comes from the network: a name must not place the file outside the library folder.
     if (!util::isStrictlyInside(libsDir, target)) {
         throw exceptions::IOException("Nome de lib recusado, fora da pasta de libs: " + name);
     }
+    std::unique_ptr<RemoteClient> client = remoteFactory_.open();
     util::createDirectories(util::absoluteNormal(target).parent_path());
     log().info("Baixando lib: {}", name);
 

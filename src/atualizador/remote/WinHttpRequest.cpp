@@ -173,6 +173,12 @@ std::wstring WinHttpRequest::rawHeaders() {
 
 std::size_t WinHttpRequest::read(char* out, std::size_t max) {
     if (max > buffer_.size()) max = buffer_.size();
+    // Wine completes WinHttpReadData inside the call whenever data has arrived, so a slow body
+    // never leaves a read pending for the stop token to cut short: ask before every read.
+    if (core::isInterrupted()) {
+        close();
+        throw exceptions::InterruptedException();
+    }
     begin();
     if (!::WinHttpReadData(request_.get(), buffer_.data(), static_cast<DWORD>(max), nullptr)) {
         DWORD error = ::GetLastError();

@@ -7,11 +7,14 @@
 namespace atualizador::util {
 
 namespace {
-thread_local std::string threadName;
+// Owned by the thread and never freed: thread_local objects with destructors corrupt the heap at
+// thread exit with mingw-w64's emulated TLS. The few names a run makes are kept for its life.
+thread_local const std::string* threadName = nullptr;
 }
 
 void setCurrentThreadName(const std::string& name) {
-    threadName = name;
+    delete threadName;
+    threadName = new std::string(name);
     // Debuggers show it too. SetThreadDescription exists from Windows 10 1607 on, and not every
     // SDK declares it, so it is looked up; its absence is harmless.
     using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
@@ -21,8 +24,8 @@ void setCurrentThreadName(const std::string& name) {
 }
 
 const std::string& currentThreadName() {
-    if (threadName.empty()) threadName = "thread-" + std::to_string(::GetCurrentThreadId());
-    return threadName;
+    if (!threadName) threadName = new std::string("thread-" + std::to_string(::GetCurrentThreadId()));
+    return *threadName;
 }
 
 }  // namespace atualizador::util

@@ -1,0 +1,70 @@
+#include "atualizador/core/DownloadPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "atualizador/core/Interruption.h"
+#include "atualizador/exceptions/IOException.h"
+#include "atualizador/exceptions/InterruptedException.h"
+#include "atualizador/util/ThreadName.h"
+
+using namespace std::chrono_literals;
+using atualizador::core::DownloadPool;
+
+namespace {
+
+TEST(DownloadPoolTest, EveryTaskRunsAndFailuresComeBackInTaskOrder) {
+    DownloadPool pool(2, "libs-");
+    std::atomic<int> ran{0};
+    std::vector<std::string> names(3);
+    std::vector<std::function<void()>> tasks;
+    for (int i = 0; i < 3; ++i) {
+        tasks.push_back([&, i] {
+            names[i] = atualizador::util::currentThreadName();
+            ++ran;
+            if (i > 0) throw atualizador::exceptions::IOException("falha " + std::to_string(i));
+        });
+    }
+    auto failures = pool.invokeAll(std::move(tasks));
+    EXPECT_EQ(ran, 3);
+    ASSERT_EQ(failures.size(), 3u);
+    EXPECT_FALSE(failures[0]);
+    try {
+        std::rethrow_exception(failures[1]);
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "falha 1");
+    }
+    for (auto& name : names) EXPECT_EQ(name.rfind("libs-", 0), 0u) << name;
+}
+
+TEST(DownloadPoolTest, InterruptingTheWaiterInterruptsTheRunningTasks) {
+    std::atomic<int> sawInterruption{0};
+    std::exception_ptr failure;
+    std::jthread waiter = atualizador::core::startThread("atualizacao", [&] {
+        DownloadPool pool(2, "libs-");
+        std::vector<std::function<void()>> tasks;
+        for (int i = 0; i < 3; ++i) {
+            tasks.push_back([&] {
+                if (!atualizador::core::sleepInterruptibly(30s)) ++sawInterruption;
+            });
+        }
+        try {
+            pool.invokeAll(std::move(tasks));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    std::this_thread::sleep_for(300ms);
+    auto asked = std::chrono::steady_clock::now();
+    waiter.request_stop();
+    waiter.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
+    EXPECT_EQ(sawInterruption, 2);  // the third task was still queued
+    ASSERT_TRUE(failure);
+    EXPECT_THROW(std::rethrow_exception(failure), atualizador::exceptions::InterruptedException);
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "atualizador/core/Config.h"
+#include "atualizador/core/Interruption.h"
+#include "atualizador/core/UpdateService.h"
+#include "atualizador/exceptions/ExecutionException.h"
+#include "atualizador/exceptions/IOException.h"
+#include "atualizador/exceptions/InterruptedException.h"
+#include "atualizador/remote/ClienteApi.h"
+#include "atualizador/util/Paths.h"
+#include "atualizador/util/ProcessProperties.h"
+#include "support/LogCapture.h"
+#include "support/RecordingProgress.h"
+#include "support/TempDir.h"
+#include "support/UpdateServer.h"
+
+namespace fs = std::filesystem;
+using namespace atualizador;
+using namespace atualizador::testing;
+using nlohmann::json;
+
+namespace {
+
+const std::string kBullet = " \xE2\x80\xA2 ~";
+
+// A base folder with its lib, a server folder with sistema/lib, the server, and the engine.
+struct Stage1 {
+    TempDir base{"atualizador-base"};
+    TempDir served{"atualizador-served"};
+    fs::path lib = base.path() / "lib";
+    fs::path remoteLib = served.path() / "sistema" / "lib";
+    std::unique_ptr<UpdateServer> server;
+    RecordingWindow window;
+    core::StageProgress progress{window, window, window.poster()};
+
+    struct Factory : core::UpdateService::RemoteFactory {
+        std::string url;
+        std::atomic<int> opened{0};
+        std::unique_ptr<core::RemoteClient> open() override {
+            ++opened;
+            // Short back-off so that failing downloads do not slow the suite down.
+            return std::make_unique<remote::ClienteApi>(url, remote::ClienteApiSettings{.backoffBase = std::chrono::milliseconds(50)});
+        }
+    } factory;
+    core::UpdateService service{factory, progress, window};
+
+    Stage1() {
+        fs::create_directories(remoteLib);
+        server = std::make_unique<UpdateServer>(served.path());
+        factory.url = server->apiBaseUrl();
+        util::ProcessProperties::set(core::Config::kBasePathProperty, util::pathText(base.path()));
+    }
+    void remote(const std::string& name, size_t size, char fill = 'r') {
+        writeFile(remoteLib / name, std::string(size, fill));
+    }
+    void local(const std::string& name, size_t size) { writeFile(lib / name, std::string(size, 'l')); }
+    // The listing answered by a scripted body instead of the folder's contents.
+    void listing(const json& rows, json more = json::array()) {
+        json rules = json::array({{{"path", "/api/v1/ftp/folder"}, {"responses", {{{"body", rows.dump()}}}}, {"repeat", true}}});
+        for (auto& rule : more) rules.push_back(rule);
+        server->control({{"rules", rules}});
+    }
+    std::vector<json> downloads() const {
+        std::vector<json> out;
+        for (auto& r : server->requests()) {
+            if (r["path"] == "/api/v1/ftp/download") out.push_back(r);
+        }
+        return out;
+    }
+};
+
+TEST(Etapa1LibsTest, DownloadsThePendingLibrariesAndDeletesTheObsoleteJar) {
+    Stage1 s;
+    s.remote("a.jar", 1000);
+    s.remote("b.jar", 3000);
+    s.remote("same.jar", 10);
+    s.local("same.jar", 10);
+    s.local("b.jar", 5);
+    s.local("Old.jar", 7);
+    s.local("Antiga.JAR", 7);  // the pattern is case-sensitive: not a jar to the stage
+    s.local("notes.txt", 7);
+    LogCapture log;
+
+    s.service.etapa1Libs();
+
+    EXPECT_EQ(readFile(s.lib / "a.jar"), std::string(1000, 'r'));
+    EXPECT_EQ(readFile(s.lib / "b.jar"), std::string(3000, 'r'));
+    EXPECT_EQ(readFile(s.lib / "same.jar"), std::string(10, 'l'));
+    EXPECT_FALSE(fs::exists(s.lib / "Old.jar"));
+    EXPECT_TRUE(fs::exists(s.lib / "Antiga.JAR"));
+    EXPECT_TRUE(fs::exists(s.lib / "notes.txt"));
+    EXPECT_EQ(s.downloads().size(), 2u);
+    EXPECT_EQ(s.factory.opened, 3);  // the listing and one client per download
+
+    EXPECT_EQ(s.window.messages, std::vector<std::string>{"Verificando bibliotecas do sistema, aguarde..."});
+    EXPECT_EQ(s.progress.totalUnits(), 4000);
+    ASSERT_GE(s.window.labelTexts.size(), 3u);
+    EXPECT_EQ(s.window.labelTexts.front(), "Etapa 1: baixando 2 libs");
+    EXPECT_EQ(s.window.labelTexts.back(), "Etapa 1 concluída" + kBullet + "00:00 restantes");
+    for (size_t i = 1; i + 1 < s.window.labelTexts.size(); ++i) {
+        EXPECT_EQ(s.window.labelTexts[i].rfind("Etapa 1: baixando libs..." + kBullet, 0), 0u) << s.window.labelTexts[i];
+    }
+    EXPECT_EQ(s.window.value, 100);
+
+    std::vector<std::string> info = log.lines("INFO");
+    std::vector<std::string> expected = {
+        "INFO Etapa 1: Verificando bibliotecas do sistema...",
+        "INFO Pasta de libs: " + util::pathText(s.lib),
+        "INFO Obtendo lista de libs remotas via API...",
+    };
+    ASSERT_GE(info.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(info.begin(), info.begin() + 3), expected);
+    // The server lists by name: a.jar, b.jar, same.jar.
+    EXPECT_EQ(info[3], "INFO Lib pendente ou divergente: a.jar (size esperado=1000, atual=0)");
+    EXPECT_EQ(info[4], "INFO Lib pendente ou divergente: b.jar (size esperado=3000, atual=5)");
+    EXPECT_EQ(info[5], "INFO Total de libs para baixar: 2 (4000 bytes)");
+    EXPECT_TRUE(log.contains("INFO Baixando lib: a.jar"));
+    EXPECT_TRUE(log.contains("INFO Baixando lib: b.jar"));
+    EXPECT_EQ(info.back(), "INFO Removendo lib obsoleta: Old.jar");
+}
+
+TEST(Etapa1LibsTest, NothingPendingDeletesNothing) {
+    for (bool emptyListing : {true, false}) {
+        Stage1 s;
+        s.local("Old.jar", 3);
+        if (!emptyListing) {
+            s.remote("a.jar", 4);
+            s.local("a.jar", 4);
+        }
+        LogCapture log;
+        s.service.etapa1Libs();
+        EXPECT_TRUE(fs::exists(s.lib / "Old.jar"));
+        EXPECT_TRUE(s.downloads().empty());
+        EXPECT_TRUE(log.contains("INFO Nenhuma biblioteca pendente para download."));
+        ASSERT_FALSE(s.window.labelTexts.empty());
+        EXPECT_EQ(s.window.labelTexts.front(), "Etapa 1: nenhuma lib pendente");
+        EXPECT_EQ(s.window.labelTexts.back(), "Etapa 1 concluída (nenhuma lib pendente)" + kBullet + "00:00 restantes");
+        EXPECT_EQ(s.window.value, 100);
+    }
+}
+
+TEST(Etapa1LibsTest, AnEntryWithoutSizeCountsFilesAndAnyListedNameIsFetched) {
+    Stage1 s;
+    s.remote("a.jar", 100);
+    s.remote("leia-me.txt", 50);
+    s.listing(json::array({{{"name", "a.jar"}, {"size", 100}}, {{"name", "leia-me.txt"}, {"size", 0}}}));
+    s.service.etapa1Libs();
+    EXPECT_EQ(s.progress.totalUnits(), 2);  // files, not bytes
+    EXPECT_EQ(s.progress.done(), 2);
+    EXPECT_EQ(readFile(s.lib / "leia-me.txt"), std::string(50, 'r'));
+    EXPECT_EQ(s.window.labelTexts.front(), "Etapa 1: baixando 2 libs");
+}
+
+TEST(Etapa1LibsTest, TheFirstFailureInListingOrderEndsTheStageWrapped) {
+    Stage1 s;
+    s.remote("a.jar", 100);
+    s.remote("b.jar", 100);
+    s.remote("c.jar", 100);
+    s.local("Old.jar", 1);
+    json notFound = {{"status", 404}, {"body", "sumiu"}};
+    s.listing(json::array({{{"name", "a.jar"}, {"size", 100}}, {{"name", "b.jar"}, {"size", 100}}, {{"name", "c.jar"}, {"size", 100}}}),
+              json::array({{{"path", "/api/v1/ftp/download"}, {"query", {{"filePath", "sistema/lib/b.jar"}}}, {"responses", {notFound}}, {"repeat", true}},
+                           {{"path", "/api/v1/ftp/download"}, {"query", {{"filePath", "sistema/lib/c.jar"}}}, {"responses", {{{"status", 403}}}}, {"repeat", true}}}));
+    try {
+        s.service.etapa1Libs();
+        FAIL() << "stage 1 succeeded";
+    } catch (const exceptions::ExecutionException& e) {
+        ASSERT_TRUE(e.cause());
+        try {
+            std::rethrow_exception(e.cause());
+        } catch (const exceptions::IOException& cause) {
+            EXPECT_STREQ(cause.what(), "Erro HTTP ao baixar arquivo: 404 - sumiu");
+        }
+        EXPECT_EQ(std::string(e.what()), "atualizador.exceptions.IOException: Erro HTTP ao baixar arquivo: 404 - sumiu");
+    }
+    EXPECT_EQ(readFile(s.lib / "a.jar"), std::string(100, 'r'));
+    EXPECT_TRUE(fs::exists(s.lib / "Old.jar"));  // no clean-up after a failure
+    EXPECT_EQ(s.downloads().size(), 7u);          // a.jar once, b.jar and c.jar three times each
+}
+
+TEST(Etapa1LibsTest, FailuresBeforeTheDownloads) {
+    {
+        Stage1 s;  // lib is a file: the stage fails before it asks the server
+        writeFile(s.lib, "x");
+        EXPECT_THROW(s.service.etapa1Libs(), exceptions::IOException);
+        EXPECT_TRUE(s.server->requests().empty());
+    }
+    {
+        Stage1 s;
+        s.server->control({{"rules", json::array({{{"path", "/api/v1/ftp/folder"}, {"responses", {{{"status", 500}, {"body", "fora"}}}}}})}});
+        try {
+            s.service.etapa1Libs();
+            FAIL();
+        } catch (const exceptions::IOException& e) {
+            EXPECT_STREQ(e.what(), "Erro HTTP ao listar pasta remota: 500 - fora");
+        }
+    }
+}
+
+TEST(Etapa1LibsTest, ANameThatLeavesTheLibraryFolderIsRefused) {
+    for (const std::string& name : {std::string("../fora.jar"), std::string("sub/../../fora.jar"), std::string("C:\\fora.jar")}) {
+        Stage1 s;
+        s.listing(json::array({{{"name", name}, {"size", 5}}}));
+        try {
+            s.service.etapa1Libs();
+            FAIL() << name;
+        } catch (const exceptions::ExecutionException& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(fs::exists(s.base.path() / "fora.jar"));
+        EXPECT_TRUE(s.downloads().empty()) << name;
+    }
+}
+
+TEST(Etapa1LibsTest, DownloadsRunInParallelUpToThePoolSize) {
+    Stage1 s;
+    const int threads = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+    const int libs = threads + 2;
+    json rows = json::array();
+    for (int i = 0; i < libs; ++i) {
+        s.remote("lib" + std::to_string(i) + ".jar", 64);
+    }
+    s.server->control({{"rules", json::array({{{"path", "/api/v1/ftp/download"}, {"responses", {{{"headerDelayMs", 400}}}}, {"repeat", true}}})}});
+    s.service.etapa1Libs();
+    std::vector<json> d = s.downloads();
+    ASSERT_EQ(d.size(), static_cast<size_t>(libs));
+    int most = 0;
+    for (auto& a : d) {
+        double t = a["started"].get<double>() + 0.2;
+        int overlapping = 0;
+        for (auto& b : d) overlapping += b["started"].get<double>() <= t && t < b["ended"].get<double>();
+        most = std::max(most, overlapping);
+    }
+    EXPECT_EQ(most, threads);
+}
+
+TEST(Etapa1LibsTest, InterruptionWhileDownloadsAreSlowEndsTheStagePromptly) {
+    Stage1 s;
+    s.remote("a.jar", 200000);
+    s.remote("b.jar", 200000);
+    s.server->control({{"rules", json::array({{{"path", "/api/v1/ftp/download"}, {"responses", {{{"bytesPerSecond", 20000}}}}, {"repeat", true}}})}});
+    std::exception_ptr failure;
+    std::jthread worker = core::startThread("atualizacao", [&] {
+        try {
+            s.service.etapa1Libs();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    auto stopAsked = std::chrono::steady_clock::now();
+    worker.request_stop();
+    worker.join();
+    auto took = std::chrono::steady_clock::now() - stopAsked;
+    // Under Wine a read in progress returns only with its data (about 2 s here); on Windows the
+    // pending read is abandoned at once.
+    EXPECT_LT(took, std::chrono::seconds(5)) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    ASSERT_TRUE(failure);
+    EXPECT_THROW(std::rethrow_exception(failure), exceptions::InterruptedException);
+    std::printf("stage 1 ended %lld ms after the interruption\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+}
+
+}  // namespace
