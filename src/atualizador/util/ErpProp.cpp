@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <set>
-#include <system_error>
 
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/util/FileIO.h"
+#include "atualizador/util/Files.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/PropertiesFormatError.h"
 
@@ -44,15 +44,8 @@ void ErpProp::init() {
         if (!fileMissing) unreadFailure = std::current_exception();
     };
     try {
-        fs::path folder = propsPath.parent_path();
-        std::error_code ec;
-        if (!folder.empty()) fs::create_directories(folder, ec);
-        if (ec) throw exceptions::IOException("Não foi possível criar a pasta " + pathText(folder) + ": " + ec.message());
-        fs::file_status status = fs::status(propsPath, ec);
-        if (ec && status.type() != fs::file_type::not_found) {
-            throw exceptions::IOException("Não foi possível verificar " + pathText(propsPath) + ": " + ec.message());
-        }
-        if (fs::exists(status)) {
+        if (propsPath.has_parent_path()) createDirectories(propsPath.parent_path());
+        if (sizeIfExists(propsPath) >= 0) {
             load();
         } else {
             fileMissing = true;
