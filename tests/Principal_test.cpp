@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "atualizador/util/PropertiesFormatError.h"
 #include "atualizador/views/UiScale.h"
 
 namespace {
@@ -18,8 +19,12 @@ TEST(PrincipalTest, VersionRecord) {
         const char* record;
         const char* version;
     } cases[] = {{"version=3.1\n", "3.1"},      {"version=beta-2\n", "beta-2"}, {"version=beta\n", "0.0"},
-                 {"outra=1\n", "0.0"},         {"# c\nversion = 4.0 \n", "4.0"}, {"", "0.0"}};
+                 {"outra=1\n", "0.0"},         {"# c\nversion = 4.0\n", "4.0"}, {"", "0.0"},
+                 // The properties format keeps a value's trailing blanks and resolves escapes.
+                 {"version = 4.0 \n", "4.0 "}, {"version:3.\\u0031\r\n", "3.1"}, {"versi\\\n  on=2", "2"},
+                 {"version=1\nversion=beta\n", "0.0"}};
     for (const Case& c : cases) EXPECT_EQ(Principal::versionFromRecord(c.record), c.version) << c.record;
+    EXPECT_THROW(Principal::versionFromRecord("version=\\u00g1\n"), atualizador::util::PropertiesFormatError);
 }
 
 TEST(PrincipalTest, ScaleNumberText) {

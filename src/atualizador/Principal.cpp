@@ -1,10 +1,12 @@
 #include "atualizador/Principal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 
 #include "atualizador/exceptions/IOException.h"
+#include "atualizador/util/PropertiesFormatError.h"
+#include "atualizador/util/PropertiesReader.h"
 #include "atualizador/util/Resources.h"
 #include "atualizador/util/Text.h"
 #include "atualizador/views/GuiThread.h"
@@ -39,27 +41,24 @@ void Principal::startUp(const core::CliConfig& config) {
 }
 
 std::string Principal::versionFromRecord(const std::string& record) {
-    std::string version;
-    std::istringstream in(record);
-    for (std::string line; std::getline(in, line);) {
-        std::string t = util::trim(line);
-        if (t.empty() || t[0] == '#' || t[0] == '!') continue;
-        size_t sep = t.find_first_of("=:");
-        std::string key = util::trim(t.substr(0, sep));
-        if (key == "version") version = sep == std::string::npos ? "" : util::trim(t.substr(sep + 1));
-    }
-    bool hasDigit = version.find_first_of("0123456789") != std::string::npos;
-    return hasDigit ? version : "0.0";
+    util::properties::ReadResult text = util::properties::read(record);
+    if (text.formatError) throw util::PropertiesFormatError(*text.formatError);
+    auto found = text.entries.find(u"version");
+    if (found == text.entries.end()) return "0.0";
+    const std::u16string& version = found->second;
+    bool hasDigit = std::any_of(version.begin(), version.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    return hasDigit ? util::narrow(std::wstring(version.begin(), version.end())) : "0.0";
 }
 
 std::string Principal::getVersao() {
-    auto record = util::loadResource(L"VERSION_PROPERTIES");
-    if (!record) {
-        exceptions::IOException failure("recurso \".properties\" não encontrado no programa");
+    try {
+        auto record = util::loadResource(L"VERSION_PROPERTIES");
+        if (!record) throw exceptions::IOException("recurso \".properties\" não encontrado no programa");
+        return versionFromRecord(*record);
+    } catch (const exceptions::Failure& failure) {
         std::fprintf(stderr, "%s\n", exceptions::describe(failure).c_str());
         return "0.0";
     }
-    return versionFromRecord(*record);
 }
 
 }  // namespace atualizador

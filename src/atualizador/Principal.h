@@ -16,7 +16,8 @@ public:
     static void main(const std::vector<std::wstring>& args);
     // The updater's version from the built-in version record; "0.0" when it cannot be read.
     static std::string getVersao();
-    // The version text of a version record's contents (the rules of getVersao).
+    // The version text of a version record's contents (the rules of getVersao). A record that breaks
+    // the properties grammar throws util::PropertiesFormatError.
     static std::string versionFromRecord(const std::string& record);
 
     static util::Logger& log;

@@ -21,6 +21,9 @@ public:
     // The captured lines that start with the given level ("INFO", "WARN", ...).
     std::vector<std::string> lines(const std::string& level) const;
     bool contains(const std::string& line) const;
+    // The failure chain logged with the first line equal to line ("<type>: <message>" and its
+    // "Caused by:" lines); empty when that line carried no failure or was not logged.
+    std::string failureOf(const std::string& line) const;
 
 private:
     struct Sink;

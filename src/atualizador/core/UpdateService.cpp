@@ -41,8 +41,8 @@ UpdateService::UpdateService(RemoteFactory& remoteFactory, StageProgress& stage,
 
 void UpdateService::runAll(const std::string& zipName, const std::string& exeName) {
     (void)zipName;
-    (void)exeName;
     etapa1Libs();
+    validarTudo(exeName);
 }
 
 void UpdateService::listarArquivosNaPasta(const std::string& pattern, const fs::path& folder,
