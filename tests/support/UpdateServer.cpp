@@ -167,8 +167,15 @@ void UpdateServer::control(const nlohmann::json& settings) {
     if (reply.status != 200) throw std::runtime_error("update server control refused: " + reply.body);
 }
 
-nlohmann::json UpdateServer::requests() const {
-    return nlohmann::json::parse(exchange(port_, L"GET", L"/__requests").body);
+nlohmann::json UpdateServer::requests(bool settled) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        nlohmann::json log = nlohmann::json::parse(exchange(port_, L"GET", L"/__requests").body);
+        bool allEnded = true;
+        for (const auto& request : log) allEnded = allEnded && !request["ended"].is_null();
+        if (!settled || allEnded || std::chrono::steady_clock::now() > deadline) return log;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 }  // namespace atualizador::testing

@@ -47,7 +47,9 @@ namespace atualizador::testing {
 // requests() lists every request served (control requests excepted), in arrival order:
 //   {"method", "path", "query" (raw text), "headers" {name: value}, "started", "ended" (seconds on
 //    the server's monotonic clock), "status", "bodyLength" (announced), "bodySent" (body bytes
-//    actually written), "complete" (the whole announced body was sent)}
+//    actually written), "complete" (the whole announced body was sent)}; "ended" is null while the
+//    server still answers the request (a client may have its whole body before that), so pass
+//    settled = true to wait (up to 10 s) until every recorded request has ended.
 class UpdateServer {
 public:
     explicit UpdateServer(const std::filesystem::path& root);
@@ -61,7 +63,7 @@ public:
     std::string packageBaseUrl() const;  // "http://127.0.0.1:PORT/pkg/"
 
     void control(const nlohmann::json& settings);
-    nlohmann::json requests() const;
+    nlohmann::json requests(bool settled = false) const;
 
 private:
     struct Lifeline;
