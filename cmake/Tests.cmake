@@ -27,7 +27,7 @@ set_tests_properties(wine_env_stop PROPERTIES FIXTURES_CLEANUP wine)
 # warmed the prefix.
 file(GLOB TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
 add_library(test_support STATIC ${TEST_SUPPORT_SOURCES})
-target_link_libraries(test_support PUBLIC atualizador_app GTest::gtest GTest::gmock ws2_32 PRIVATE project_warnings)
+target_link_libraries(test_support PUBLIC atualizador_app GTest::gtest GTest::gmock ws2_32 crypt32 PRIVATE project_warnings)
 target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(test_support PUBLIC
   ATUALIZADOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ATUALIZADOR_BINARY_DIR="${CMAKE_BINARY_DIR}"

@@ -1,5 +1,7 @@
 #include "support/UpdateServer.h"
 
+#include "support/HostProcess.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
@@ -20,28 +22,6 @@ using atualizador::remote::ScopedHInternet;
 namespace atualizador::testing {
 
 namespace {
-
-// Wine's kernel32 maps between its drive letters and the Linux file system; these exports exist
-// only there.
-using UnixNameOf = char*(CDECL*)(const wchar_t*);
-using DosNameOf = wchar_t*(CDECL*)(const char*);
-
-template <typename F>
-F wineExport(const char* name) {
-    return reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), name)));
-}
-
-std::wstring dosPath(const std::string& linuxPath) {
-    auto dosNameOf = wineExport<DosNameOf>("wine_get_dos_file_name");
-    if (!dosNameOf) return util::widen(linuxPath);
-    wchar_t* name = dosNameOf(linuxPath.c_str());
-    if (!name) throw std::runtime_error("no Windows name for " + linuxPath);
-    std::wstring out(name);
-    ::HeapFree(::GetProcessHeap(), 0, name);
-    return out;
-}
-
-std::wstring quoted(const std::wstring& argument) { return L"\"" + argument + L"\""; }
 
 struct Reply {
     DWORD status = 0;
@@ -109,68 +89,49 @@ struct UpdateServer::Lifeline {
     util::ScopedGeneric<SOCKET, SocketTraits> socket;
 };
 
-std::string hostPath(const fs::path& path) {
-    auto unixNameOf = wineExport<UnixNameOf>("wine_get_unix_file_name");
-    if (!unixNameOf) return util::pathText(path);
-    char* name = unixNameOf(fs::absolute(path).c_str());
-    if (!name) throw std::runtime_error("no Linux name for " + util::pathText(path));
-    std::string out(name);
-    ::HeapFree(::GetProcessHeap(), 0, name);
-    return out;
-}
-
-UpdateServer::UpdateServer(const fs::path& root) : work_("update-server") {
+UpdateServer::UpdateServer(const fs::path& root, const Tls& tls) : work_("update-server"), secure_(!tls.certificate.empty()) {
     fs::path portFile = work_.path() / L"port";
-    std::wstring commandLine = quoted(dosPath(ATUALIZADOR_PYTHON)) + L" " +
-                               quoted(util::widen(ATUALIZADOR_SOURCE_DIR "/tests/support/update_server.py")) +
-                               L" --root " + quoted(util::widen(hostPath(root))) + L" --port-file " +
-                               quoted(util::widen(hostPath(portFile))) + L" --log " +
-                               quoted(util::widen(hostPath(work_.path() / L"server.log"))) + L" --lifeline";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process)) {
-        throw std::runtime_error("cannot start the update server: " + util::win32ErrorText(::GetLastError()));
+    std::vector<std::string> args{"--root", hostPath(root), "--port-file", hostPath(portFile),
+                                  "--log", hostPath(work_.path() / L"server.log"), "--lifeline"};
+    if (secure_) {
+        args.insert(args.end(), {"--tls-cert", hostPath(tls.certificate), "--tls-key", hostPath(tls.key)});
     }
-    // Wine reports nothing useful about a Linux child (no exit code, no output): the port file is
-    // the only sign of life.
-    util::ScopedHandle processHandle(process.hProcess);
-    util::ScopedHandle threadHandle(process.hThread);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::error_code ec;
-        if (fs::exists(portFile, ec)) {
-            port_ = std::stoi(readFile(portFile));
-            lifeline_ = std::make_unique<Lifeline>(openLifeline(port_));
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    startHostPython("update_server.py", args);
+    if (!waitForFile(portFile, std::chrono::seconds(30))) {
+        throw std::runtime_error("the update server did not start (see " + util::pathText(work_.path()) + ")");
     }
-    throw std::runtime_error("the update server did not start (see " + util::pathText(work_.path()) + ")");
+    // "PORT", or "PORT CONTROL-PORT" when the API is served over TLS: the harness's own requests
+    // and the lifeline then use a plain listener of the same server.
+    std::string ports = readFile(portFile);
+    port_ = std::stoi(ports);
+    size_t space = ports.find(' ');
+    controlPort_ = space == std::string::npos ? port_ : std::stoi(ports.substr(space + 1));
+    lifeline_ = std::make_unique<Lifeline>(openLifeline(controlPort_));
 }
 
 UpdateServer::~UpdateServer() {
     try {
-        exchange(port_, L"GET", L"/__shutdown");
+        exchange(controlPort_, L"GET", L"/__shutdown");
     } catch (...) {
         // Closing the lifeline ends it all the same.
     }
 }
 
-std::string UpdateServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string UpdateServer::baseUrl() const {
+    return std::string(secure_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
+}
 std::string UpdateServer::apiBaseUrl() const { return baseUrl() + "/api/v1"; }
 std::string UpdateServer::packageBaseUrl() const { return baseUrl() + "/pkg/"; }
 
 void UpdateServer::control(const nlohmann::json& settings) {
-    Reply reply = exchange(port_, L"POST", L"/__control", settings.dump());
+    Reply reply = exchange(controlPort_, L"POST", L"/__control", settings.dump());
     if (reply.status != 200) throw std::runtime_error("update server control refused: " + reply.body);
 }
 
 nlohmann::json UpdateServer::requests(bool settled) const {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
-        nlohmann::json log = nlohmann::json::parse(exchange(port_, L"GET", L"/__requests").body);
+        nlohmann::json log = nlohmann::json::parse(exchange(controlPort_, L"GET", L"/__requests").body);
         bool allEnded = true;
         for (const auto& request : log) allEnded = allEnded && !request["ended"].is_null();
         if (!settled || allEnded || std::chrono::steady_clock::now() > deadline) return log;

@@ -52,15 +52,22 @@ namespace atualizador::testing {
 //    settled = true to wait (up to 10 s) until every recorded request has ended.
 class UpdateServer {
 public:
-    explicit UpdateServer(const std::filesystem::path& root);
+    // PEM files of a certificate (with its chain) and its key: the API and the package host are
+    // then served over https.
+    struct Tls {
+        std::filesystem::path certificate;
+        std::filesystem::path key;
+    };
+
+    explicit UpdateServer(const std::filesystem::path& root, const Tls& tls = {});
     ~UpdateServer();
     UpdateServer(const UpdateServer&) = delete;
     UpdateServer& operator=(const UpdateServer&) = delete;
 
     int port() const { return port_; }
-    std::string baseUrl() const;         // "http://127.0.0.1:PORT"
-    std::string apiBaseUrl() const;      // "http://127.0.0.1:PORT/api/v1"
-    std::string packageBaseUrl() const;  // "http://127.0.0.1:PORT/pkg/"
+    std::string baseUrl() const;         // "http://127.0.0.1:PORT" ("https" with Tls)
+    std::string apiBaseUrl() const;      // baseUrl() + "/api/v1"
+    std::string packageBaseUrl() const;  // baseUrl() + "/pkg/"
 
     void control(const nlohmann::json& settings);
     nlohmann::json requests(bool settled = false) const;
@@ -68,11 +75,10 @@ public:
 private:
     struct Lifeline;
     TempDir work_;
+    bool secure_ = false;
     int port_ = 0;
+    int controlPort_ = 0;
     std::unique_ptr<Lifeline> lifeline_;
 };
-
-// The Linux path of a Windows path under Wine (the path unchanged on Windows itself).
-std::string hostPath(const std::filesystem::path& path);
 
 }  // namespace atualizador::testing

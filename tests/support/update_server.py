@@ -2,9 +2,12 @@
 """A sample update server: serves a folder as the update API and as the package download host.
 
     update_server.py --root DIR --port-file FILE [--idle-timeout SECONDS] [--log FILE] [--lifeline]
+                     [--tls-cert PEM --tls-key PEM]
 
 Listens on 127.0.0.1 with a port chosen by the system and writes that port into FILE (written to
-a temporary sibling, then renamed, so that a reader never sees half a number).
+a temporary sibling, then renamed, so that a reader never sees half a number). With --tls-cert it
+serves https there, plus plain http on a second port for the test controls; FILE then holds
+"TLS-PORT CONTROL-PORT".
 
   GET /api/v1/ftp/folder?directory=D    JSON array of {"name", "size"} of the regular files
                                         directly in DIR/D, by name
@@ -27,6 +30,7 @@ Python 3 standard library only.
 
 import argparse
 import base64
+import ssl
 import email.utils
 import json
 import os
@@ -97,6 +101,7 @@ STATE = State()
 ROOT = "."
 LOG = None
 EXPECT_LIFELINE = False
+MAIN_SERVER = None
 
 
 def log(text):
@@ -188,7 +193,7 @@ class Handler(BaseHTTPRequestHandler):
             self.send_plain(200, text, "application/json")
         elif path == "/__shutdown":
             self.send_plain(200, "bye")
-            threading.Thread(target=self.server.shutdown, daemon=True).start()
+            threading.Thread(target=MAIN_SERVER.shutdown, daemon=True).start()
         elif path == "/__lifeline":
             # The harness holds this connection open for the server's whole life; when the test
             # process ends, however it ends, the connection closes and the server follows.
@@ -197,7 +202,7 @@ class Handler(BaseHTTPRequestHandler):
             while self.rfile.read(1):
                 pass
             log("lifeline closed")
-            threading.Thread(target=self.server.shutdown, daemon=True).start()
+            threading.Thread(target=MAIN_SERVER.shutdown, daemon=True).start()
             self.close_connection = True
         else:
             self.send_plain(404, "no such control")
@@ -357,13 +362,15 @@ def watch(server, idle_timeout):
 
 
 def main():
-    global ROOT, LOG, EXPECT_LIFELINE
+    global ROOT, LOG, EXPECT_LIFELINE, MAIN_SERVER
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--idle-timeout", type=float, default=300.0)
     parser.add_argument("--log")
     parser.add_argument("--lifeline", action="store_true", help="end unless /__lifeline is held within 30 s")
+    parser.add_argument("--tls-cert")
+    parser.add_argument("--tls-key")
     args = parser.parse_args()
     EXPECT_LIFELINE = args.lifeline
     ROOT = args.root
@@ -376,18 +383,33 @@ def main():
 
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
-    port = server.server_address[1]
+    MAIN_SERVER = server
+    ports = str(server.server_address[1])
+    control = None
+    if args.tls_cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.tls_cert, args.tls_key)
+        # The handshake happens on the connection's first read, in its own thread, so that a
+        # client that refuses the certificate does not hold up the accepting loop.
+        server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
+        control = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        control.daemon_threads = True
+        ports += " " + str(control.server_address[1])
+        threading.Thread(target=control.serve_forever, kwargs={"poll_interval": 0.2}, daemon=True).start()
     temporary = args.port_file + ".tmp"
     with open(temporary, "w", encoding="ascii") as f:
-        f.write(str(port))
+        f.write(ports)
     os.replace(temporary, args.port_file)
-    log(f"listening on {port}, root {ROOT}")
+    log(f"listening on {ports}, root {ROOT}")
 
     threading.Thread(target=watch, args=(server, args.idle_timeout), daemon=True).start()
     try:
         server.serve_forever(poll_interval=0.2)
     finally:
         server.server_close()
+        if control:
+            control.shutdown()
+            control.server_close()
     log("stopped")
     return 0
 
