@@ -323,7 +323,8 @@ TEST_F(ClienteApiDownloadTest, AParentThatCannotBeCreated) {
 
 TEST_F(ClienteApiDownloadTest, ARequestThatCannotBeBuilt) {
     for (std::optional<std::string> base : {std::optional<std::string>(), std::optional<std::string>("ftp://127.0.0.1/api/v1"),
-                                            std::optional<std::string>("http:///api/v1")}) {
+                                            std::optional<std::string>("http:///api/v1"),
+                                            std::optional<std::string>("http://atualizacao.example.com/api/v1")}) {
         Run run = download("sistema/lib/a b.jar", local.path() / L"a.jar", kFast, base.value_or(""));
         EXPECT_EQ(described(run.failure), kIO + "Erro ao construir URL de download") << base.value_or("(none)");
         std::string cause = described(causeOf(run.failure));

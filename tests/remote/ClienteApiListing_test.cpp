@@ -189,6 +189,7 @@ TEST_F(ClienteApiListingTest, BaseUrl) {
     for (std::optional<std::string> base : {std::optional<std::string>(), std::optional<std::string>(""),
                                             std::optional<std::string>("ftp://127.0.0.1:" + port + "/api/v1"),
                                             std::optional<std::string>("127.0.0.1:" + port + "/api/v1"),
+                                            std::optional<std::string>("http://atualizacao.example.com/api/v1"),
                                             std::optional<std::string>("http://127.0.0.1:" + port + "/a b/api/v1")}) {
         std::string failure = described(failureOf([&] { ClienteApi(base).listLibFolderWithSize(); }));
         EXPECT_NE(failure, "no failure") << base.value_or("(none)");

@@ -29,7 +29,8 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     // Sends the request and waits for the status and headers.
-    //   std::invalid_argument: the URL is not an http or https URL with a host (nothing was sent);
+    //   std::invalid_argument: the URL is not an https URL with a host, nor http to this machine
+    //     (nothing was sent);
     //   IOException: no connection, TLS failure, time-out, broken exchange;
     //   InterruptedException: the thread was interrupted before or while waiting.
     HttpResponse send(const HttpRequest& request);

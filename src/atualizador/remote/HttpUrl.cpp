@@ -29,6 +29,21 @@ std::string uriSyntaxProblem(const std::string& url) {
     return {};
 }
 
+// "localhost" and 127.0.0.0/8.
+bool isLoopback(const std::wstring& host) {
+    if (host == L"localhost") return true;
+    if (host.rfind(L"127.", 0) != 0) return false;
+    int dots = 0;
+    for (wchar_t c : host) {
+        if (c == L'.') {
+            ++dots;
+        } else if (c < L'0' || c > L'9') {
+            return false;
+        }
+    }
+    return dots == 3;
+}
+
 }  // namespace
 
 HttpUrl HttpUrl::parse(const std::string& url) {
@@ -55,6 +70,11 @@ HttpUrl HttpUrl::parse(const std::string& url) {
     out.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
     out.host.assign(parts.lpszHostName, parts.dwHostNameLength);
     if (out.host.empty()) throw std::invalid_argument("URL sem host: " + url);
+    // What comes from the update API ends up executed (libraries, the package), so it is fetched
+    // over TLS; plain http only reaches this machine itself (tests, demonstrations).
+    if (!out.secure && !isLoopback(out.host)) {
+        throw std::invalid_argument("URL http só é aceita para o próprio computador; use https: " + url);
+    }
     out.port = parts.nPort;
     out.pathAndQuery.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
     out.pathAndQuery.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);

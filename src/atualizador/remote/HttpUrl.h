@@ -12,7 +12,8 @@ struct HttpUrl {
     std::uint16_t port = 0;
     std::wstring pathAndQuery;  // "/" at least
 
-    // Throws std::invalid_argument for a text that is not a URI, not http or https, or has no host.
+    // Throws std::invalid_argument for a text that is not a URI, not http or https, has no host, or
+    // is plain http to a host other than this machine (localhost, 127.0.0.0/8).
     static HttpUrl parse(const std::string& url);
 };
 
