@@ -17,6 +17,7 @@ namespace atualizador::testing {
 //   GET apiBaseUrl() + "/ftp/folder?directory=D"   JSON [{"name", "size"}] of the files in root/D
 //   GET apiBaseUrl() + "/ftp/download?filePath=P"  root/P with Last-Modified and Content-Length
 //   GET packageBaseUrl() + NAME                    root/NAME with Last-Modified and Content-Length
+//   (HEAD: the same headers, no body; every answer also carries Date)
 //
 // control(json) makes it misbehave; every call replaces the previous rules and settings:
 //   {

@@ -13,7 +13,7 @@ serves https there, plus plain http on a second port for the test controls; FILE
                                         directly in DIR/D, by name
   GET /api/v1/ftp/download?filePath=P   the bytes of DIR/P with Last-Modified and Content-Length
   GET /pkg/NAME                         the bytes of DIR/NAME with Last-Modified and Content-Length
-                                        (HEAD answers the same headers without the body)
+  (HEAD answers the same headers without the body)
 
 Test controls (the C++ harness tests/support/UpdateServer.h documents the JSON):
   POST /__control    replaces the rules and settings
@@ -24,7 +24,7 @@ Test controls (the C++ harness tests/support/UpdateServer.h documents the JSON):
 Under Wine a Linux process started by a Windows program is reparented to init at once and its exit
 code is not reported, so the server cannot watch its parent: it ends when the lifeline connection
 closes (the test process is gone, however it ended; with --lifeline, also when none was opened
-within 30 s), and after an idle time as the last resort.
+within 30 s), and, without a lifeline, after an idle time.
 Python 3 standard library only.
 """
 
@@ -352,7 +352,8 @@ def watch(server, idle_timeout):
         time.sleep(0.5)
         with STATE.lock:
             now = time.monotonic()
-            idle = STATE.active == 0 and now - STATE.last_activity > idle_timeout
+            # A held lifeline says better than any idle time whether the harness is still there.
+            idle = not STATE.lifeline_seen and STATE.active == 0 and now - STATE.last_activity > idle_timeout
             # A harness that died before it could connect its lifeline.
             orphan = EXPECT_LIFELINE and not STATE.lifeline_seen and now - STATE.started > LIFELINE_GRACE
         if idle or orphan:
