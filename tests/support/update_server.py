@@ -88,9 +88,9 @@ class State:
                     continue
                 responses = rule["responses"]
                 if rule["used"] < len(responses):
-                    spec = responses[rule["used"]]
+                    scripted = responses[rule["used"]]
                     rule["used"] += 1
-                    return spec
+                    return scripted
                 if rule["repeat"]:
                     return responses[-1]
                 return None
@@ -245,49 +245,49 @@ class Handler(BaseHTTPRequestHandler):
                      "Last-Modified": email.utils.formatdate(mtime, usegmt=True)}, FilePayload(full)
 
     def answer(self, path, query, send_body, record):
-        spec = STATE.take_response(path, query) or {}
-        delay = STATE.delay_ms + int(spec.get("headerDelayMs", 0))
+        scripted = STATE.take_response(path, query) or {}
+        delay = STATE.delay_ms + int(scripted.get("headerDelayMs", 0))
         if delay:
             time.sleep(delay / 1000.0)
-        if spec.get("closeWithoutAnswer"):
+        if scripted.get("closeWithoutAnswer"):
             self.close_connection = True
             return
 
         status, headers, payload = self.default_answer(path, query)
-        if "status" in spec:
-            status = int(spec["status"])
-            if status != 200 and "body" not in spec and "bodyBase64" not in spec:
+        if "status" in scripted:
+            status = int(scripted["status"])
+            if status != 200 and "body" not in scripted and "bodyBase64" not in scripted:
                 payload = f"erro {status}"
-        if "body" in spec:
-            payload = spec["body"]
-        elif "bodyBase64" in spec:
-            payload = base64.b64decode(spec["bodyBase64"])
+        if "body" in scripted:
+            payload = scripted["body"]
+        elif "bodyBase64" in scripted:
+            payload = base64.b64decode(scripted["bodyBase64"])
 
         # Texts (the listing, a scripted body) are encoded with the charset that the answer names.
-        charset = spec.get("charset")
+        charset = scripted.get("charset")
         if charset:
             base = headers.get("Content-Type", "application/json").split(";")[0]
             headers["Content-Type"] = f"{base}; charset={charset}"
         if isinstance(payload, str):
             payload = payload.encode(charset or "utf-8")
         length = len(payload) if isinstance(payload, bytes) else os.path.getsize(payload.path)
-        announced = int(spec.get("contentLength", length))
+        announced = int(scripted.get("contentLength", length))
 
         # Header list: Date first, as a typical server sends it; a header set to null is left out,
         # and a list value sends the header once per element.
         final = [("Date", email.utils.formatdate(usegmt=True))]
         final += [(k, v) for k, v in headers.items()]
         final.append(("Content-Length", str(announced)))
-        for name, value in (spec.get("headers") or {}).items():
+        for name, value in (scripted.get("headers") or {}).items():
             final = [(k, v) for k, v in final if k.lower() != name.lower()]
             if value is None:
                 continue
             for v in (value if isinstance(value, list) else [value]):
                 final.append((name, str(v)))
-        if "contentType" in spec:
+        if "contentType" in scripted:
             final = [(k, v) for k, v in final if k.lower() != "content-type"]
-            if spec["contentType"] is not None:
-                final.append(("Content-Type", spec["contentType"]))
+            if scripted["contentType"] is not None:
+                final.append(("Content-Type", scripted["contentType"]))
 
         self.send_response_only(status)
         for k, v in final:
@@ -299,8 +299,8 @@ class Handler(BaseHTTPRequestHandler):
         if not send_body:
             record["complete"] = True
             return
-        limit = min(length, int(spec["cutAfter"])) if "cutAfter" in spec else length
-        rate = int(spec.get("bytesPerSecond", 0))
+        limit = min(length, int(scripted["cutAfter"])) if "cutAfter" in scripted else length
+        rate = int(scripted.get("bytesPerSecond", 0))
         self.send_payload(payload, limit, rate, record)
         if limit < announced:
             # The body ends before its announced length: the connection must close.
