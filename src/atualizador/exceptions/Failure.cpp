@@ -47,6 +47,17 @@ std::string describeChain(const std::exception_ptr& failure) {
             std::rethrow_exception(current);
         } catch (const std::exception& e) {
             out += describe(e);
+            if (auto ours = dynamic_cast<const Failure*>(&e)) {
+                for (const std::exception_ptr& other : ours->suppressed()) {
+                    try {
+                        std::rethrow_exception(other);
+                    } catch (const std::exception& s) {
+                        out += "\nSuppressed: " + describe(s);
+                    } catch (...) {
+                        out += "\nSuppressed: unknown failure";
+                    }
+                }
+            }
             current = causeOf(e);
         } catch (...) {
             out += "unknown failure";

@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace atualizador::exceptions {
 
@@ -16,8 +17,14 @@ public:
     virtual const char* typeName() const noexcept = 0;
     const std::exception_ptr& cause() const noexcept { return cause_; }
 
+    // Failures that happened while this one was leaving (closing what it left open); this one
+    // keeps precedence. Added to the object in flight: catch by reference, add, rethrow with throw;
+    void addSuppressed(std::exception_ptr other) { suppressed_.push_back(std::move(other)); }
+    const std::vector<std::exception_ptr>& suppressed() const noexcept { return suppressed_; }
+
 private:
     std::exception_ptr cause_;
+    std::vector<std::exception_ptr> suppressed_;
 };
 
 // The stable type name of any failure: ours by typeName(), others by their demangled class name.
@@ -29,7 +36,8 @@ std::string describe(const std::exception& e);
 // The cause of a failure: ours by cause(), others through std::nested_exception.
 std::exception_ptr causeOf(const std::exception& e);
 
-// "<type>: <message>" of the failure, then one "Caused by: <type>: <message>" line per cause.
+// "<type>: <message>" of the failure, then one "Caused by: <type>: <message>" line per cause; a
+// failure's suppressed ones follow its own line as "Suppressed: <type>: <message>".
 std::string describeChain(const std::exception_ptr& failure);
 
 }  // namespace atualizador::exceptions

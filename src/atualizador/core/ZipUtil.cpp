@@ -1,0 +1,93 @@
+#include "atualizador/core/ZipUtil.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "atualizador/core/ZipEntryPath.h"
+#include "atualizador/core/ZipPlatform.h"
+#include "atualizador/core/ZipStreamReader.h"
+#include "atualizador/exceptions/Failure.h"
+
+namespace fs = std::filesystem;
+
+namespace atualizador::core {
+
+namespace {
+
+// Runs body and closes file on every path. A failure to close while another failure leaves is
+// attached to that one, which keeps precedence.
+template <typename File, typename Body>
+void withClose(File& file, Body&& body) {
+    try {
+        body();
+    } catch (exceptions::Failure& leaving) {
+        try {
+            file.close();
+        } catch (...) {
+            leaving.addSuppressed(std::current_exception());
+        }
+        throw;
+    } catch (...) {
+        try {
+            file.close();
+        } catch (...) {
+        }
+        throw;
+    }
+    file.close();
+}
+
+void applyTime(const fs::path& out, std::int64_t millis, const char* what) {
+    try {
+        zipplatform::setLastModified(out, millis);
+    } catch (const std::exception& e) {
+        std::string message = e.what();
+        std::string line = std::string("[ZipUtil] ") + what + zipplatform::pathText(out) + ": " +
+                           (message.empty() ? "null" : message) + "\n";
+        std::fputs(line.c_str(), stderr);
+    }
+}
+
+}  // namespace
+
+std::int64_t ZipUtil::estimateUncompressed(const fs::path& zip) {
+    zipplatform::InputFile file(zip);
+    std::int64_t total = 0;
+    withClose(file, [&] {
+        ZipStreamReader reader(file);
+        while (const ZipEntry* entry = reader.nextEntry()) {
+            if (!entry->directory && entry->declaredSize >= 1) total += entry->declaredSize;
+        }
+    });
+    return total;
+}
+
+void ZipUtil::extractWithProgress(const fs::path& zip, const fs::path& dest, Progress& progress) {
+    zipplatform::InputFile file(zip);
+    withClose(file, [&] {
+        ZipStreamReader reader(file);
+        const auto buffer = std::make_unique<std::uint8_t[]>(kCopyBufferSize);
+        const std::string message = kProgressMessage;
+        while (const ZipEntry* entry = reader.nextEntry()) {
+            const fs::path out = entryDestination(dest, entry->name);
+            const std::int64_t time = entry->timeMillis;
+            if (entry->directory) {
+                zipplatform::createFolders(out);
+                if (time >= 1) applyTime(out, time, "Falha ao aplicar timestamp à pasta ");
+                continue;
+            }
+            if (out.has_parent_path()) zipplatform::createFolders(out.parent_path());
+            zipplatform::OutputFile output(out);
+            withClose(output, [&] {
+                while (std::size_t n = reader.read(buffer.get(), kCopyBufferSize)) {
+                    output.write(buffer.get(), n);
+                    progress.add(static_cast<std::int64_t>(n), message);
+                }
+            });
+            if (time >= 1) applyTime(out, time, "Falha ao aplicar timestamp ao arquivo ");
+        }
+    });
+}
+
+}  // namespace atualizador::core
