@@ -14,7 +14,7 @@
 #include <windows.h>
 #include <psapi.h>
 #else
-#include <sys/resource.h>
+#include <fstream>
 #endif
 
 namespace {
@@ -36,9 +36,15 @@ long long peakMemoryKiB() {
     if (!::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters)) return -1;
     return static_cast<long long>(counters.PeakWorkingSetSize / 1024);
 #else
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    // The high-water mark of this program's own memory (ru_maxrss would keep the one of the
+    // process that forked it).
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        long long value = 0;
+        if (key == "VmHWM:" && status >> value) return value;
+    }
+    return -1;
 #endif
 }
 

@@ -34,11 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     // First byte: how the source splits its reads and how much each read of entry data asks for.
     static const std::size_t chunks[] = {1, 3, 7, 30, 512, 4096, 8191, 65536};
-    static const std::size_t reads[] = {1, 5, 64, 1000, 8192, 65536, 65537, 200000};
+    static const std::size_t reads[] = {7, 61, 1000, 8192, 30000, 65536, 65537, 200000};
     const std::size_t chunk = chunks[data[0] & 7];
     const std::size_t readSize = reads[(data[0] >> 3) & 7];
     ChunkedSource source(data + 1, size - 1, chunk);
     static std::uint8_t out[200000];
+    // A few KiB of deflate data can stand for gigabytes; past this much output an input is done.
+    constexpr std::int64_t kOutputLimit = 1 << 20;
+    std::int64_t output = 0;
     try {
         atualizador::core::ZipStreamReader reader(source);
         int entries = 0;
@@ -51,7 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::int64_t total = 0;
             // Every other entry is left unread, for nextEntry to read past.
             if (++entries % 2 == 1) {
-                while (std::size_t n = reader.read(out, readSize)) total += static_cast<std::int64_t>(n);
+                while (std::size_t n = reader.read(out, readSize)) {
+                    total += static_cast<std::int64_t>(n);
+                    if ((output += static_cast<std::int64_t>(n)) > kOutputLimit) return 0;
+                }
                 if (declared >= 0 && total != declared) std::abort();
                 if (reader.read(out, readSize) != 0) std::abort();
             }

@@ -95,7 +95,9 @@ OutputFile::OutputFile(const fs::path& path) : path_(path) {
     file_.reset(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file_) fail("Não foi possível abrir o arquivo para escrita", path_, lastErrorText());
-    if (!::SetEndOfFile(file_.get())) fail("Não foi possível esvaziar o arquivo", path_, lastErrorText());
+    if (::GetLastError() == ERROR_ALREADY_EXISTS && !::SetEndOfFile(file_.get())) {
+        fail("Não foi possível esvaziar o arquivo", path_, lastErrorText());
+    }
 }
 
 void OutputFile::write(const std::uint8_t* data, std::size_t size) {
@@ -109,7 +111,8 @@ void OutputFile::write(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-void setLastModified(const fs::path& path, std::int64_t millis) {
+namespace {
+void setWriteTime(HANDLE handle, std::int64_t millis) {
     // FILETIME counts 100 ns ticks from 1601-01-01; SetFileTime takes it as a signed 64-bit value.
     constexpr std::int64_t kEpochTicks = 116444736000000000LL;
     constexpr std::int64_t kMaxMillis = (INT64_MAX - kEpochTicks) / 10000;
@@ -119,13 +122,20 @@ void setLastModified(const fs::path& path, std::int64_t millis) {
     }
     std::uint64_t ticks = static_cast<std::uint64_t>(millis * 10000 + kEpochTicks);
     FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    if (!::SetFileTime(handle, nullptr, nullptr, &time)) throw IOException(lastErrorText());
+}
+}  // namespace
+
+void OutputFile::setLastModified(std::int64_t millis) { setWriteTime(file_.get(), millis); }
+
+void setLastModified(const fs::path& path, std::int64_t millis) {
     // A folder opens only with backup semantics; FILE_WRITE_ATTRIBUTES is not subject to sharing,
     // so a file or folder that another program holds open still gets its time.
     util::ScopedFileHandle handle(::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!handle) throw IOException(lastErrorText());
-    if (!::SetFileTime(handle.get(), nullptr, nullptr, &time)) throw IOException(lastErrorText());
+    setWriteTime(handle.get(), millis);
 }
 
 std::int64_t localTimeToMillis(const CivilTime& local) {
@@ -196,18 +206,31 @@ void OutputFile::write(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-void setLastModified(const fs::path& path, std::int64_t millis) {
+namespace {
+// Access time left as it is, modification time set.
+void toTimes(std::int64_t millis, struct timespec (&times)[2]) {
     std::int64_t seconds = millis / 1000;
     std::int64_t rest = millis % 1000;
     if (rest < 0) {
         rest += 1000;
         seconds -= 1;
     }
-    struct timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = static_cast<time_t>(seconds);
     times[1].tv_nsec = static_cast<long>(rest * 1000000);
+}
+}  // namespace
+
+void OutputFile::setLastModified(std::int64_t millis) {
+    struct timespec times[2];
+    toTimes(millis, times);
+    if (::futimens(file_.get(), times) != 0) throw IOException(lastErrorText());
+}
+
+void setLastModified(const fs::path& path, std::int64_t millis) {
+    struct timespec times[2];
+    toTimes(millis, times);
     if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw IOException(lastErrorText());
 }
 

@@ -44,6 +44,8 @@ class OutputFile {
 public:
     explicit OutputFile(const std::filesystem::path& path);
     void write(const std::uint8_t* data, std::size_t size);
+    // Through the open handle, after the last write; the close keeps it. Fails as setLastModified.
+    void setLastModified(std::int64_t millis);
     void close();
 
 private:

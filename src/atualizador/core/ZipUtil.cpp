@@ -38,9 +38,11 @@ void withClose(File& file, Body&& body) {
     file.close();
 }
 
-void applyTime(const fs::path& out, std::int64_t millis, const char* what) {
+// Sets a time and reports, without failing, when that cannot be done.
+template <typename Set>
+void applyTime(const fs::path& out, const char* what, Set&& set) {
     try {
-        zipplatform::setLastModified(out, millis);
+        set();
     } catch (const std::exception& e) {
         std::string message = e.what();
         std::string line = std::string("[ZipUtil] ") + what + zipplatform::pathText(out) + ": " +
@@ -69,23 +71,36 @@ void ZipUtil::extractWithProgress(const fs::path& zip, const fs::path& dest, Pro
         ZipStreamReader reader(file);
         const auto buffer = std::make_unique<std::uint8_t[]>(kCopyBufferSize);
         const std::string message = kProgressMessage;
+        fs::path lastFolder;
         while (const ZipEntry* entry = reader.nextEntry()) {
             const fs::path out = entryDestination(dest, entry->name);
             const std::int64_t time = entry->timeMillis;
             if (entry->directory) {
                 zipplatform::createFolders(out);
-                if (time >= 1) applyTime(out, time, "Falha ao aplicar timestamp à pasta ");
+                lastFolder = out;
+                if (time >= 1) {
+                    applyTime(out, "Falha ao aplicar timestamp à pasta ", [&] { zipplatform::setLastModified(out, time); });
+                }
                 continue;
             }
-            if (out.has_parent_path()) zipplatform::createFolders(out.parent_path());
+            // Entries come folder by folder: asking for the same folder again costs a file-system
+            // look-up per file (about 0.3 ms each under Wine) and changes nothing.
+            if (out.has_parent_path() && out.parent_path() != lastFolder) {
+                zipplatform::createFolders(out.parent_path());
+                lastFolder = out.parent_path();
+            }
             zipplatform::OutputFile output(out);
             withClose(output, [&] {
                 while (std::size_t n = reader.read(buffer.get(), kCopyBufferSize)) {
                     output.write(buffer.get(), n);
                     progress.add(static_cast<std::int64_t>(n), message);
                 }
+                // Through the handle that wrote the file, which opening it again would cost: a
+                // time set after the last write stays when the file is closed.
+                if (time >= 1) {
+                    applyTime(out, "Falha ao aplicar timestamp ao arquivo ", [&] { output.setLastModified(time); });
+                }
             });
-            if (time >= 1) applyTime(out, time, "Falha ao aplicar timestamp ao arquivo ");
         }
     });
 }

@@ -1,0 +1,12 @@
+# The portable sources of the package reader and extraction, for host builds (the benchmark's
+# native extractor in native/, the fuzz target in fuzz/): plain C++ on zlib, with the host's own
+# thread-name helper in place of the engine's Windows one.
+set(ZIP_PORTABLE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/core/ZipStreamReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/core/ZipTime.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/core/ZipPlatform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/core/ZipEntryPath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/core/ZipUtil.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/core/Interruption.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/exceptions/Failure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ThreadName.cpp)
