@@ -107,7 +107,10 @@ HeaderExtras parseExtras(std::string_view extra, bool sizeMarked, bool compresse
                     out.zip64Compressed = le64(field + 8);
                 } else {
                     std::size_t at = 0;
-                    if (sizeMarked && at + 8 <= size) out.zip64Size = le64(field + at), at += 8;
+                    if (sizeMarked && at + 8 <= size) {
+                        out.zip64Size = le64(field + at);
+                        at += 8;
+                    }
                     if (compressedMarked && at + 8 <= size) out.zip64Compressed = le64(field + at);
                 }
                 break;

@@ -8,7 +8,7 @@ namespace {
 
 // Days since 1970-01-01 of a proleptic Gregorian date (month 1..12, any day count).
 std::int64_t daysFromCivil(std::int64_t year, int month, std::int64_t day) {
-    year -= month <= 2;
+    if (month <= 2) year -= 1;
     const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
     const std::int64_t yoe = year - era * 400;
     const std::int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
@@ -25,7 +25,7 @@ zipplatform::CivilTime civilFromDays(std::int64_t days) {
     const std::int64_t mp = (5 * doy + 2) / 153;
     const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const int year = static_cast<int>(yoe + era * 400 + (month <= 2));
+    const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
     return {year, month, day, 0, 0, 0};
 }
 
