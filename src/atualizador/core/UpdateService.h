@@ -12,6 +12,7 @@
 #include "atualizador/core/RemoteClient.h"
 #include "atualizador/core/StageProgress.h"
 #include "atualizador/util/Log.h"
+#include "atualizador/util/ZonedDateTime.h"
 
 namespace atualizador::core {
 
@@ -43,6 +44,11 @@ public:
 
     void etapa1Libs();
     void etapa2Zip(const std::string& zipName);
+    // Whether the local package must be replaced by the host's: it is missing, its time lies more
+    // than 60000 ms from the host's (either way), or the host announces (>= 1) another size.
+    // IOException when the local file exists but its attributes cannot be read.
+    static bool precisaBaixarZip(const util::ZonedDateTime& remote, std::int64_t remoteSize,
+                                 const std::filesystem::path& local);
     void validarTudo(const std::string& exeName);
 
     static void listarArquivosNaPasta(const std::string& pattern, const std::filesystem::path& folder,
