@@ -10,11 +10,15 @@ add_custom_command(OUTPUT ${ZIP_FIXTURES_DIR}/stamp
   COMMENT "Making the ZIP test packages")
 add_custom_target(zip_fixtures ALL DEPENDS ${ZIP_FIXTURES_DIR}/stamp)
 
-foreach(test core_ZipStreamReader_test core_ZipUtil_test)
+foreach(test core_ZipStreamReader_test core_ZipUtil_test core_UpdateServiceEtapa2_test)
   if(TARGET ${test})
     add_dependencies(${test} zip_fixtures)
-    # DOS times are local times: the tests read them in a zone of their own. Wine takes the zone
-    # of each process from TZ.
+  endif()
+endforeach()
+# DOS times are local times: these tests read them in a zone of their own. Wine takes the zone of
+# each process from TZ.
+foreach(test core_ZipStreamReader_test core_ZipUtil_test)
+  if(TARGET ${test})
     set_tests_properties(${test} PROPERTIES ENVIRONMENT "TZ=America/Sao_Paulo")
   endif()
 endforeach()
