@@ -40,8 +40,8 @@ UpdateService::UpdateService(RemoteFactory& remoteFactory, StageProgress& stage,
     : remoteFactory_(remoteFactory), stage_(stage), notify_(notify) {}
 
 void UpdateService::runAll(const std::string& zipName, const std::string& exeName) {
-    (void)zipName;
     etapa1Libs();
+    etapa2Zip(zipName);
     validarTudo(exeName);
 }
 
