@@ -47,6 +47,12 @@ foreach(source ${TEST_HELPER_SOURCES})
 endforeach()
 target_compile_definitions(test_support PUBLIC ATUALIZADOR_HELPERS_DIR="${CMAKE_BINARY_DIR}/tests/helpers")
 
+# The GUI-latency benchmark's program (bench/gui-latency runs it; not a test).
+add_executable(gui_latency WIN32 bench/gui_latency.cpp $<TARGET_OBJECTS:atualizador_resources>)
+target_link_libraries(gui_latency PRIVATE atualizador_app project_warnings)
+target_link_options(gui_latency PRIVATE -municode)
+set_target_properties(gui_latency PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-work)
 foreach(folder app core remote util exceptions views e2e)
   if(folder STREQUAL "app")

@@ -107,7 +107,9 @@ void Atualizador::setMensagem(const std::string& msg) {
 }
 
 void Atualizador::TimeLabel::setText(const std::string& text) {
-    if (jlProgressoMensagem1) ::SetWindowTextW(jlProgressoMensagem1, util::widen(text).c_str());
+    if (!jlProgressoMensagem1 || shown_ == text) return;
+    shown_ = text;
+    ::SetWindowTextW(jlProgressoMensagem1, util::widen(text).c_str());
 }
 
 Point Atualizador::pointerInWindow() const {

@@ -66,6 +66,7 @@ public:
     const std::string& exe() const { return EXE; }
     bool restart() const { return RESTART; }
     core::StageProgress& stageProgress() { return *stage; }
+    core::LabelView& timeLabel() { return timeLabel_; }
     ExecutaEtapas& executaEtapas() { return *worker; }
 
 private:
@@ -109,6 +110,10 @@ private:
     class TimeLabel : public core::LabelView {
     public:
         void setText(const std::string& text) override;
+
+    private:
+        // The stage progress sets the text once per chunk; most times it is the same.
+        std::optional<std::string> shown_;
     };
     TimeLabel timeLabel_;
 

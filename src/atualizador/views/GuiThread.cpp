@@ -24,13 +24,17 @@ constexpr UINT_PTR kResumeTimer = 1;
 // So one turn serves the queue for at most this long, and then hands over to a timer (served in
 // due order with the other timers, after pending paints) instead of posting again.
 constexpr auto kTurnBudget = std::chrono::milliseconds(25);
+// After a turn the queue rests this long: changes posted meanwhile wait for the timer instead of
+// each waking the thread. A download posts one change per 64 KiB chunk; under Wine every wake-up
+// is a round trip through the server, and waking per change slowed a loopback download to a
+// quarter of its speed.
 constexpr UINT kResumeDelayMs = USER_TIMER_MINIMUM;
 
 struct State {
     std::mutex mutex;
     std::deque<std::function<void()>> queue;
     bool wakeQueued = false;  // a wake message is in the window's message queue
-    bool yielding = false;    // a turn ran out of time; the resume timer is armed
+    bool resting = false;     // the resume timer is armed: it serves what arrives meanwhile
     HWND window = nullptr;
     std::atomic<DWORD> threadId{0};
 };
@@ -47,8 +51,13 @@ util::Logger& log() {
 
 // Call with the lock held.
 void wakeLocked(State& s) {
-    if (s.wakeQueued || s.yielding || !s.window || s.queue.empty()) return;
+    if (s.wakeQueued || s.resting || !s.window || s.queue.empty()) return;
     if (::PostMessageW(s.window, kWakeMessage, 0, 0)) s.wakeQueued = true;
+}
+
+// Call with the lock held.
+void restLocked(State& s) {
+    if (!s.resting && ::SetTimer(s.window, kResumeTimer, kResumeDelayMs, nullptr)) s.resting = true;
 }
 
 void runOne(std::function<void()>& work) {
@@ -60,18 +69,22 @@ void runOne(std::function<void()>& work) {
     }
 }
 
-// One turn: the queue in order until it is empty or the turn's time is up.
+// One turn: the queue in order until it is empty or the turn's time is up; then the queue rests
+// until the resume timer.
 void serve(bool bounded) {
     State& s = state();
     const auto deadline = Clock::now() + kTurnBudget;
-    for (;;) {
+    for (bool served = false;; served = true) {
         std::function<void()> work;
         {
             std::lock_guard lock(s.mutex);
-            if (s.queue.empty()) return;
+            if (s.queue.empty()) {
+                if (bounded && served) restLocked(s);
+                return;
+            }
             if (bounded && Clock::now() >= deadline) {
-                if (!s.yielding && ::SetTimer(s.window, kResumeTimer, kResumeDelayMs, nullptr)) s.yielding = true;
-                if (s.yielding) return;
+                restLocked(s);
+                if (s.resting) return;
             }
             work = std::move(s.queue.front());
             s.queue.pop_front();
@@ -88,7 +101,7 @@ LRESULT CALLBACK wakeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         {
             std::lock_guard lock(s.mutex);
             s.wakeQueued = false;
-            if (s.yielding) return 0;
+            if (s.resting) return 0;
         }
         serve(true);
         return 0;
@@ -97,7 +110,9 @@ LRESULT CALLBACK wakeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         ::KillTimer(hwnd, kResumeTimer);
         {
             std::lock_guard lock(s.mutex);
-            s.yielding = false;
+            s.resting = false;
+            // Nothing arrived: the next change wakes the thread at once.
+            if (s.queue.empty()) return 0;
         }
         serve(true);
         return 0;

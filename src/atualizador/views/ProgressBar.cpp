@@ -13,8 +13,9 @@ namespace atualizador::views {
 namespace {
 constexpr UINT_PTR kSubclassId = 1;
 constexpr UINT_PTR kAnimationTimer = 0x5A01;
-// About 30 frames a second: smooth enough for a bar 16 pixels high, light under Wine too.
-constexpr UINT kFrameMs = 33;
+// 25 frames a second: smooth enough for a bar 16 pixels high; a frame costs a few milliseconds
+// under Wine, where every repaint goes through the server.
+constexpr UINT kFrameMs = 40;
 }  // namespace
 
 ProgressLook ProgressLook::fromTheme(HFONT font) {
@@ -32,6 +33,9 @@ ProgressLook ProgressLook::fromTheme(HFONT font) {
 
 void ProgressBar::create(HWND parent, const ProgressLook& look) {
     look_ = look;
+    indeterminate_ = false;
+    stringPainted_ = false;
+    value_ = 0;
     hwnd_ = ::CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
                               nullptr, ::GetModuleHandleW(nullptr), nullptr);
     ::SendMessageW(hwnd_, PBM_SETRANGE32, 0, 100);
@@ -44,12 +48,9 @@ void ProgressBar::setLook(const ProgressLook& look) {
     ::InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-bool ProgressBar::indeterminate() const {
-    return (::GetWindowLongPtrW(hwnd_, GWL_STYLE) & PBS_MARQUEE) != 0;
-}
-
 void ProgressBar::setIndeterminate(bool on) {
-    if (on == indeterminate()) return;
+    if (on == indeterminate_) return;
+    indeterminate_ = on;
     LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
     ::SetWindowLongPtrW(hwnd_, GWL_STYLE, on ? (style | PBS_MARQUEE) : (style & ~static_cast<LONG_PTR>(PBS_MARQUEE)));
     if (on) {
@@ -63,7 +64,9 @@ void ProgressBar::setIndeterminate(bool on) {
 }
 
 void ProgressBar::setValue(int percent) {
-    value_ = std::clamp(percent, 0, 100);
+    percent = std::clamp(percent, 0, 100);
+    if (percent == value_) return;
+    value_ = percent;
     ::SendMessageW(hwnd_, PBM_SETPOS, static_cast<WPARAM>(value_), 0);
     ::InvalidateRect(hwnd_, nullptr, FALSE);
 }

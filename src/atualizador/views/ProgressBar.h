@@ -38,7 +38,7 @@ public:
     void setValue(int percent) override;
     void setStringPainted(bool on) override;
 
-    bool indeterminate() const;
+    bool indeterminate() const { return indeterminate_; }
     bool stringPainted() const { return stringPainted_; }
 
     // Where the moving part of the indeterminate bar lies at a time into the cycle, as the
@@ -51,6 +51,9 @@ private:
 
     HWND hwnd_ = nullptr;
     ProgressLook look_;
+    // Kept here as well: a change posted per downloaded chunk mostly repeats the state, and under
+    // Wine every question to the control and every repaint costs a round trip to the server.
+    bool indeterminate_ = false;
     bool stringPainted_ = false;
     int value_ = 0;
 };
