@@ -33,6 +33,26 @@ target_compile_definitions(test_support PUBLIC
   ATUALIZADOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ATUALIZADOR_BINARY_DIR="${CMAKE_BINARY_DIR}"
   ATUALIZADOR_PYTHON="${ATUALIZADOR_PYTHON}")
 
+# Small Windows programs that the tests start: a stand-in ERP, the window driver of the
+# end-to-end tests.
+file(GLOB TEST_HELPER_SOURCES CONFIGURE_DEPENDS tests/helpers/*.cpp)
+set(TEST_HELPERS "")
+foreach(source ${TEST_HELPER_SOURCES})
+  get_filename_component(stem ${source} NAME_WE)
+  add_executable(helper_${stem} WIN32 ${source})
+  target_link_libraries(helper_${stem} PRIVATE test_support project_warnings)
+  target_link_options(helper_${stem} PRIVATE -municode)
+  set_target_properties(helper_${stem} PROPERTIES OUTPUT_NAME ${stem} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/helpers)
+  list(APPEND TEST_HELPERS helper_${stem})
+endforeach()
+target_compile_definitions(test_support PUBLIC ATUALIZADOR_HELPERS_DIR="${CMAKE_BINARY_DIR}/tests/helpers")
+
+# The GUI-latency benchmark's program (bench/gui-latency runs it; not a test).
+add_executable(gui_latency WIN32 bench/gui_latency.cpp $<TARGET_OBJECTS:atualizador_resources>)
+target_link_libraries(gui_latency PRIVATE atualizador_app project_warnings)
+target_link_options(gui_latency PRIVATE -municode)
+set_target_properties(gui_latency PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-work)
 foreach(folder app core remote util exceptions views e2e)
   if(folder STREQUAL "app")
@@ -48,6 +68,9 @@ foreach(folder app core remote util exceptions views e2e)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(folder STREQUAL "e2e")
       add_dependencies(${target} atualizador)
+    endif()
+    if(TEST_HELPERS)
+      add_dependencies(${target} ${TEST_HELPERS})
     endif()
     add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/test-work)
     set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)

@@ -5,11 +5,14 @@
 #include <cstdlib>
 
 #include "atualizador/exceptions/IOException.h"
+#include "atualizador/util/ErpProp.h"
 #include "atualizador/util/PropertiesFormatError.h"
 #include "atualizador/util/PropertiesReader.h"
 #include "atualizador/util/Resources.h"
 #include "atualizador/util/Text.h"
+#include "atualizador/views/Atualizador.h"
 #include "atualizador/views/GuiThread.h"
+#include "atualizador/views/ProcessExit.h"
 #include "atualizador/views/Theme.h"
 #include "atualizador/views/UiScale.h"
 
@@ -17,6 +20,7 @@ namespace atualizador {
 
 // Obtaining the first logger configures logging: the log file is open before the command line is read.
 util::Logger& Principal::log = util::Logger::get("atualizador.Principal");
+std::unique_ptr<util::ErpProp> Principal::EProp;
 
 void Principal::main(const std::vector<std::wstring>& args) {
     core::CliConfig config = core::CliConfig::parse(args);
@@ -31,13 +35,28 @@ void Principal::main(const std::vector<std::wstring>& args) {
     }
     log.info("{}={}", views::UiScale::kSettingName, views::UiScale::get().value_or("null"));
 
-    views::GuiThread::post([config] { startUp(config); });
+    views::GuiThread::post([config] {
+        try {
+            startUp(config);
+        } catch (...) {
+            // Without its window the program cannot go on: reported like a failure of main.
+            std::exception_ptr failure = std::current_exception();
+            log.error(failure, "Falha ao iniciar o atualizador");
+            std::string text = "Exception in thread \"gui\" " + exceptions::describeChain(failure) + "\n";
+            std::fputs(text.c_str(), stderr);
+            views::ProcessExit::now(1);
+        }
+    });
 }
 
 void Principal::startUp(const core::CliConfig& config) {
-    (void)config;
     views::Theme::registerSheets();
     views::Theme::install();
+    EProp = std::make_unique<util::ErpProp>(config.basePath());
+    // The window lives until the process ends (by exit, never by closing it).
+    static std::unique_ptr<views::Atualizador> window;
+    window = std::make_unique<views::Atualizador>(config);
+    window->setVisible(true);
 }
 
 std::string Principal::versionFromRecord(const std::string& record) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,10 @@
 #include "atualizador/util/Log.h"
 
 namespace atualizador {
+
+namespace util {
+class ErpProp;
+}
 
 // The program's entry: reads the command line, applies the log level and the UI scale, and hands
 // the rest of the start-up over to the GUI thread.
@@ -21,6 +26,9 @@ public:
     static std::string versionFromRecord(const std::string& record);
 
     static util::Logger& log;
+    // The one properties store of the process: created by the start-up body on the GUI thread,
+    // before the window; absent until then.
+    static std::unique_ptr<util::ErpProp> EProp;
 
 private:
     static void startUp(const core::CliConfig& config);

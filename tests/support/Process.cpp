@@ -64,13 +64,24 @@ void readAll(HANDLE pipe, std::string& into) {
 
 }  // namespace
 
-ProcessResult runProcess(const std::filesystem::path& program, const std::vector<std::wstring>& args,
-                         const ProcessOptions& options) {
+struct RunningProcess::State {
+    ScopedHandle process, thread, outRead, errRead;
+    std::chrono::milliseconds timeout{60000};
+    ProcessResult result;
+    std::thread outReader, errReader;
+    bool finished = false;
+};
+
+RunningProcess::RunningProcess(const std::filesystem::path& program, const std::vector<std::wstring>& args,
+                               const ProcessOptions& options)
+    : state_(std::make_unique<State>()) {
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE outRead, outWrite, errRead, errWrite;
     if (!::CreatePipe(&outRead, &outWrite, &inherit, 0) || !::CreatePipe(&errRead, &errWrite, &inherit, 0))
         throw std::runtime_error("CreatePipe");
-    ScopedHandle outR(outRead), outW(outWrite), errR(errRead), errW(errWrite);
+    state_->outRead.reset(outRead);
+    state_->errRead.reset(errRead);
+    ScopedHandle outW(outWrite), errW(errWrite);
     ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
 
@@ -89,22 +100,44 @@ ProcessResult runProcess(const std::filesystem::path& program, const std::vector
                           env.data(), cwd.empty() ? nullptr : cwd.c_str(), &si, &pi)) {
         throw std::runtime_error("CreateProcess failed: " + util::win32ErrorText(::GetLastError()));
     }
-    ScopedHandle process(pi.hProcess), thread(pi.hThread);
-    outW.reset();
-    errW.reset();
+    state_->process.reset(pi.hProcess);
+    state_->thread.reset(pi.hThread);
+    id_ = pi.dwProcessId;
+    state_->timeout = options.timeout;
+    State* s = state_.get();
+    state_->outReader = std::thread([s] { readAll(s->outRead.get(), s->result.out); });
+    state_->errReader = std::thread([s] { readAll(s->errRead.get(), s->result.err); });
+}
 
-    ProcessResult result;
-    std::thread outReader([&] { readAll(outRead, result.out); });
-    std::thread errReader([&] { readAll(errRead, result.err); });
-    if (::WaitForSingleObject(pi.hProcess, static_cast<DWORD>(options.timeout.count())) != WAIT_OBJECT_0) {
-        result.timedOut = true;
-        ::TerminateProcess(pi.hProcess, 999);
-        ::WaitForSingleObject(pi.hProcess, 5000);
+RunningProcess::~RunningProcess() {
+    if (!state_->finished) {
+        ::TerminateProcess(state_->process.get(), 999);
+        finish();
     }
-    ::GetExitCodeProcess(pi.hProcess, &result.exitCode);
-    outReader.join();
-    errReader.join();
-    return result;
+}
+
+bool RunningProcess::waitForExit(std::chrono::milliseconds timeout) {
+    return ::WaitForSingleObject(state_->process.get(), static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
+}
+
+ProcessResult RunningProcess::finish() {
+    if (!state_->finished) {
+        state_->finished = true;
+        if (!waitForExit(state_->timeout)) {
+            state_->result.timedOut = true;
+            ::TerminateProcess(state_->process.get(), 999);
+            ::WaitForSingleObject(state_->process.get(), 5000);
+        }
+        ::GetExitCodeProcess(state_->process.get(), &state_->result.exitCode);
+        state_->outReader.join();
+        state_->errReader.join();
+    }
+    return state_->result;
+}
+
+ProcessResult runProcess(const std::filesystem::path& program, const std::vector<std::wstring>& args,
+                         const ProcessOptions& options) {
+    return RunningProcess(program, args, options).finish();
 }
 
 }  // namespace atualizador::testing

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,27 @@ struct ProcessOptions {
 // Runs a Windows program to its end, capturing both output streams.
 ProcessResult runProcess(const std::filesystem::path& program, const std::vector<std::wstring>& args,
                          const ProcessOptions& options = {});
+
+// A Windows program started and not yet waited for (tests that drive its windows meanwhile).
+class RunningProcess {
+public:
+    RunningProcess(const std::filesystem::path& program, const std::vector<std::wstring>& args,
+                   const ProcessOptions& options = {});
+    ~RunningProcess();
+    RunningProcess(const RunningProcess&) = delete;
+    RunningProcess& operator=(const RunningProcess&) = delete;
+
+    unsigned long id() const { return id_; }
+    // True when the process has ended within the time.
+    bool waitForExit(std::chrono::milliseconds timeout);
+    // Waits for the end (up to the options' time-out, then kills it) and gives the outcome.
+    ProcessResult finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    unsigned long id_ = 0;
+};
 
 // Quotes one argument the way the C runtime splits command lines.
 std::wstring quoteArgument(const std::wstring& arg);

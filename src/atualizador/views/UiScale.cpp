@@ -63,4 +63,26 @@ std::string numberText(double value) {
     return sign + mantissa + "E" + std::to_string(exponent);
 }
 
+std::optional<double> parseFactor(const std::string& text) {
+    std::string t = text;
+    double units = 1.0;
+    auto endsWith = [&t](std::string_view suffix) {
+        return t.size() >= suffix.size() && t.compare(t.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    if (endsWith("x")) {
+        t.resize(t.size() - 1);
+    } else if (endsWith("dpi")) {
+        t.resize(t.size() - 3);
+        units = 96.0;
+    } else if (endsWith("%")) {
+        t.resize(t.size() - 1);
+        units = 100.0;
+    }
+    double value = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+    if (!std::isfinite(value) || value <= 0) return std::nullopt;
+    return value / units;
+}
+
 }  // namespace atualizador::views::UiScale

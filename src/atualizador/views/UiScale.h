@@ -15,6 +15,10 @@ std::optional<std::string> get();
 // The shortest decimal text that reads back to the number, with at least one digit after the
 // point; exponent form ("1.0E7", "1.0E-4") below 0.001 and from 10,000,000 on.
 std::string numberText(double value);
+
+// The factor a setting text stands for: "1.5" or "1.5x" (a factor), "150%" (a percentage) or
+// "144dpi" (against 96 dpi). Absent for any other text and for factors that are not positive.
+std::optional<double> parseFactor(const std::string& text);
 }  // namespace UiScale
 
 }  // namespace atualizador::views

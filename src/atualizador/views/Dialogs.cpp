@@ -1,0 +1,268 @@
+#include "atualizador/views/Dialogs.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "atualizador/util/Text.h"
+#include "atualizador/views/Button.h"
+#include "atualizador/views/DarkTitleBar.h"
+#include "atualizador/views/Fonts.h"
+#include "atualizador/views/GdiHandles.h"
+#include "atualizador/views/Painting.h"
+#include "atualizador/views/Scale.h"
+#include "atualizador/views/Theme.h"
+
+namespace atualizador::views::Dialogs {
+
+namespace {
+
+constexpr int kMessageId = 1000;
+constexpr int kIconId = 1001;
+
+struct ButtonSpec {
+    int id;
+    const wchar_t* text;
+};
+
+struct DialogState {
+    std::wstring message;
+    std::wstring title;
+    Icon icon;
+    std::vector<ButtonSpec> buttons;
+    int defaultId;
+    int cancelId;
+    HWND owner;
+
+    double scale = 1.0;
+    Color background{34, 38, 47};
+    Color foreground{226, 227, 228};
+    ButtonLook buttonLook;
+    ScopedFont font;
+    ScopedBrush brush;
+    ScopedIcon iconHandle;
+};
+
+const wchar_t* systemIcon(Icon icon) {
+    switch (icon) {
+    case Icon::Information: return IDI_INFORMATION;
+    case Icon::Warning: return IDI_WARNING;
+    case Icon::Error: return IDI_ERROR;
+    case Icon::Question: return IDI_QUESTION;
+    }
+    return IDI_INFORMATION;
+}
+
+// The system's icon at the size asked for: scaled down from its large image where comctl32 6
+// offers that (not every import library names the function), else the nearest size.
+HICON loadSystemIcon(DialogState& s, int size) {
+    using LoadIconWithScaleDownFn = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
+    if (HMODULE comctl = ::GetModuleHandleW(L"comctl32.dll")) {
+        auto load = reinterpret_cast<LoadIconWithScaleDownFn>(
+            reinterpret_cast<void*>(::GetProcAddress(comctl, "LoadIconWithScaleDown")));
+        HICON icon = nullptr;
+        if (load && SUCCEEDED(load(nullptr, systemIcon(s.icon), size, size, &icon))) {
+            s.iconHandle.reset(icon);
+            return icon;
+        }
+    }
+    // Shared: the system owns it.
+    return static_cast<HICON>(::LoadImageW(nullptr, systemIcon(s.icon), IMAGE_ICON, size, size, LR_SHARED));
+}
+
+RECT workAreaFor(HWND owner, POINT fallback) {
+    HMONITOR monitor = owner ? ::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST)
+                             : ::MonitorFromPoint(fallback, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{sizeof(info)};
+    ::GetMonitorInfoW(monitor, &info);
+    return info.rcWork;
+}
+
+void layout(HWND dialog, DialogState& s) {
+    const double k = s.scale;
+    auto px = [k](double v) { return Scale::px(v, k); };
+    HDC dc = ::GetDC(dialog);
+
+    const int pad = px(16), gap = px(12), iconSize = px(Theme::integer("OptionPane.iconSize", 32));
+    const int textMax = px(Theme::integer("OptionPane.messageAreaWidth", 420));
+    // The text's own width, up to the maximum, then its height wrapped to that width.
+    RECT measure{0, 0, textMax, 0};
+    {
+        SelectObjectScope select(dc, s.font.get());
+        ::DrawTextW(dc, s.message.c_str(), -1, &measure,
+                    DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX);
+    }
+    int textW = std::min<int>(textMax, measure.right - measure.left);
+    int textH = measure.bottom - measure.top;
+
+    std::vector<SIZE> sizes;
+    int buttonsW = 0, buttonH = 0;
+    for (const auto& b : s.buttons) {
+        SIZE size = buttonSize(dc, s.font.get(), b.text, s.buttonLook, k);
+        sizes.push_back(size);
+        buttonsW += size.cx;
+        buttonH = std::max<int>(buttonH, size.cy);
+    }
+    const int buttonGap = px(8);
+    buttonsW += buttonGap * static_cast<int>(s.buttons.size() - 1);
+    ::ReleaseDC(dialog, dc);
+
+    const int bodyH = std::max(iconSize, textH);
+    const int clientW = std::max(pad + iconSize + gap + textW + pad, pad + buttonsW + pad);
+    const int clientH = pad + bodyH + px(18) + buttonH + px(12);
+
+    ::SetWindowPos(::GetDlgItem(dialog, kIconId), nullptr, pad, pad, iconSize, iconSize, SWP_NOZORDER);
+    int textY = pad + (bodyH - textH) / 2;
+    ::SetWindowPos(::GetDlgItem(dialog, kMessageId), nullptr, pad + iconSize + gap, textY, textW, textH, SWP_NOZORDER);
+    int x = clientW - pad - buttonsW, y = clientH - px(12) - buttonH;
+    for (size_t i = 0; i < s.buttons.size(); ++i) {
+        ::SetWindowPos(::GetDlgItem(dialog, s.buttons[i].id), nullptr, x, y, sizes[i].cx, buttonH, SWP_NOZORDER);
+        x += sizes[i].cx + buttonGap;
+    }
+
+    RECT frame{0, 0, clientW, clientH};
+    DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_STYLE));
+    DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_EXSTYLE));
+    ::AdjustWindowRectExForDpi(&frame, style, FALSE, exStyle, ::GetDpiForWindow(dialog));
+    int w = frame.right - frame.left, h = frame.bottom - frame.top;
+
+    RECT over;
+    POINT cursor{0, 0};
+    if (s.owner) {
+        ::GetWindowRect(s.owner, &over);
+    } else {
+        over = workAreaFor(nullptr, cursor);
+    }
+    RECT work = workAreaFor(s.owner, cursor);
+    int left = over.left + ((over.right - over.left) - w) / 2;
+    int top = over.top + ((over.bottom - over.top) - h) / 2;
+    left = std::clamp<int>(left, work.left, std::max<int>(work.left, work.right - w));
+    top = std::clamp<int>(top, work.top, std::max<int>(work.top, work.bottom - h));
+    ::SetWindowPos(dialog, nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void initDialog(HWND dialog, DialogState& s) {
+    ::SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&s));
+    ::SetWindowTextW(dialog, s.title.c_str());
+    applyDarkTitleBar(dialog);
+
+    s.scale = Scale::forWindow(s.owner ? s.owner : dialog);
+    s.background = Theme::color("Panel.background", s.background);
+    s.foreground = Theme::color("Label.foreground", Color{255, 255, 255, 222}).over(s.background);
+    s.buttonLook = ButtonLook::fromTheme();
+    s.font = Fonts::themeDefault(s.scale);
+    s.brush.reset(::CreateSolidBrush(Painting::rgb(s.background)));
+
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    HWND icon = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ICON | SS_REALSIZECONTROL, 0, 0, 0, 0,
+                                  dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIconId)), instance, nullptr);
+    int iconSize = Scale::px(Theme::integer("OptionPane.iconSize", 32), s.scale);
+    ::SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(loadSystemIcon(s, iconSize)), 0);
+    HWND text = ::CreateWindowExW(0, L"STATIC", s.message.c_str(),
+                                  WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, 0, 0, 0, 0, dialog,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMessageId)), instance, nullptr);
+    ::SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(s.font.get()), FALSE);
+    for (const auto& b : s.buttons) {
+        HWND button = ::CreateWindowExW(0, L"BUTTON", b.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 0,
+                                        0, 0, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), instance,
+                                        nullptr);
+        ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(s.font.get()), FALSE);
+    }
+    layout(dialog, s);
+    ::SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(s.defaultId), 0);
+    ::SetFocus(::GetDlgItem(dialog, s.defaultId));
+}
+
+INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* s = reinterpret_cast<DialogState*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+    switch (message) {
+    case WM_INITDIALOG:
+        initDialog(dialog, *reinterpret_cast<DialogState*>(lParam));
+        return FALSE;  // the focus is set
+    case WM_CTLCOLORDLG:
+        return s ? reinterpret_cast<INT_PTR>(s->brush.get()) : FALSE;
+    case WM_CTLCOLORSTATIC:
+        if (!s) return FALSE;
+        ::SetTextColor(reinterpret_cast<HDC>(wParam), Painting::rgb(s->foreground));
+        ::SetBkColor(reinterpret_cast<HDC>(wParam), Painting::rgb(s->background));
+        return reinterpret_cast<INT_PTR>(s->brush.get());
+    case WM_CTLCOLORBTN:
+        return s ? reinterpret_cast<INT_PTR>(s->brush.get()) : FALSE;
+    case WM_PRINTCLIENT:
+        if (s) {
+            RECT client;
+            ::GetClientRect(dialog, &client);
+            Painting::fillRect(reinterpret_cast<HDC>(wParam), client, s->background);
+        }
+        return TRUE;
+    case WM_DRAWITEM:
+        if (s) drawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), s->buttonLook, s->scale);
+        return TRUE;
+    case WM_COMMAND: {
+        int id = LOWORD(wParam);
+        if (!s) return FALSE;
+        if (id == IDCANCEL) {
+            ::EndDialog(dialog, s->cancelId);
+            return TRUE;
+        }
+        for (const auto& b : s->buttons) {
+            if (b.id == id) {
+                ::EndDialog(dialog, id);
+                return TRUE;
+            }
+        }
+        return FALSE;
+    }
+    case WM_CLOSE:
+        if (s) ::EndDialog(dialog, s->cancelId);
+        return TRUE;
+    case WM_DPICHANGED:
+        if (s) {
+            s->scale = Scale::forDpi(HIWORD(wParam));
+            s->font = Fonts::themeDefault(s->scale);
+            for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+                ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(s->font.get()), FALSE);
+            }
+            layout(dialog, *s);
+            ::InvalidateRect(dialog, nullptr, TRUE);
+        }
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+// An empty dialog template: the controls are made and placed in WM_INITDIALOG, in pixels.
+std::vector<WORD> emptyTemplate() {
+    std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD) + 3, 0);
+    auto* t = reinterpret_cast<DLGTEMPLATE*>(words.data());
+    t->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t->cdit = 0;
+    t->cx = 200;
+    t->cy = 80;
+    // Then three empty WORD arrays: no menu, the standard dialog class, an empty title.
+    return words;
+}
+
+INT_PTR run(DialogState& state) {
+    std::vector<WORD> dialogTemplate = emptyTemplate();
+    return ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr),
+                                     reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()), state.owner,
+                                     dialogProc, reinterpret_cast<LPARAM>(&state));
+}
+
+}  // namespace
+
+bool confirm(HWND owner, const std::string& message, const std::string& title, Icon icon) {
+    DialogState state{util::widen(message), util::widen(title), icon, {{IDYES, L"Sim"}, {IDNO, L"N\u00e3o"}},
+                      IDYES, IDNO, owner};
+    return run(state) == IDYES;
+}
+
+void message(HWND owner, const std::string& message, const std::string& title, Icon icon) {
+    DialogState state{util::widen(message), util::widen(title), icon, {{IDOK, L"OK"}}, IDOK, IDOK, owner};
+    run(state);
+}
+
+}  // namespace atualizador::views::Dialogs
