@@ -30,8 +30,10 @@ TEST(StartupTest, DebugLevelAndTheScaleLineReachTheLogFile) {
     ProcessOptions options;
     options.workingDirectory = work.path();
     options.environment[L"ZELMARI_UI_SCALE"] = L" 150% ";
-    // Without a window to close yet, the program is stopped by the time-out.
-    options.timeout = std::chrono::milliseconds(3000);
+    // Nothing answers there: the run fails at once and its dialog waits; the time-out ends it.
+    options.environment[L"ZELMARI_API_BASE_URL"] = L"http://127.0.0.1:9/api/v1";
+    options.environment[L"ZELMARI_PACKAGE_BASE_URL"] = L"http://127.0.0.1:9/pkg/";
+    options.timeout = std::chrono::milliseconds(8000);
     ProcessResult r = runProcess(productExe(), {L"--log=debug", L"--uiscale=2", L"--path=" + work.path().wstring()},
                                  options);
     std::string log = readFile(work.path() / "logs" / "app.log");
