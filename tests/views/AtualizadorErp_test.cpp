@@ -34,12 +34,16 @@ std::string waitForRecord(const fs::path& exe, std::chrono::milliseconds timeout
     fs::path record = exe;
     record += L".ran";
     auto deadline = std::chrono::steady_clock::now() + timeout;
+    // The stand-in may still be writing its record when the file appears: wait for its last line.
     std::error_code ec;
-    while (!fs::exists(record, ec)) {
-        if (std::chrono::steady_clock::now() >= deadline) return "";
+    for (;;) {
+        if (fs::exists(record, ec)) {
+            std::string text = readFile(record);
+            if (text.find("argc=") != std::string::npos && text.back() == '\n') return text;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return fs::exists(record, ec) ? readFile(record) : "";
         std::this_thread::sleep_for(20ms);
     }
-    return readFile(record);
 }
 
 class AtualizadorErpTest : public atualizador::testing::GuiFixture {
