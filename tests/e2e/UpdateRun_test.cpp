@@ -244,7 +244,8 @@ TEST(UpdateRunTest, CloseAnsweredYesDuringADownloadEndsAtOnce) {
         << r.out;
     EXPECT_FALSE(inOrder(lines, {"Problemas com o atualizador"})) << r.out;
     EXPECT_EQ(fileText(install.base() / L"zelmari.properties"), propsBefore);
-    EXPECT_EQ(propsBefore.find("zelmari.updated=true"), std::string::npos);
+    // Created by the start-up, before the window: the run has not marked it.
+    EXPECT_NE(propsBefore.find("zelmari.updated=false"), std::string::npos) << propsBefore;
     EXPECT_EQ(fileText(install.base() / L"Zelmari.exe.ran"), "");
 }
 

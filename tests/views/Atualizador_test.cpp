@@ -15,6 +15,7 @@
 #include "atualizador/exceptions/InterruptedException.h"
 #include "atualizador/util/ErpProp.h"
 #include "atualizador/util/Text.h"
+#include "atualizador/views/UiScale.h"
 #include "support/GuiFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -121,6 +122,22 @@ TEST_F(AtualizadorTest, FormShowsItsTextsBarAndVersionedTitleBeforeAnyWork) {
     // The worker starts with the first showing, not before.
     pumpUntil([] { return false; }, 100ms);
     EXPECT_FALSE(engineBuilt);
+}
+
+TEST_F(AtualizadorTest, TheScaleSettingScalesEveryLogicalPixel) {
+    views::UiScale::set("200%");
+    open(engineDoing([] {}));
+    views::UiScale::clear();
+    RECT frame, bar;
+    ::GetWindowRect(window->hwnd(), &frame);
+    ::GetWindowRect(Atualizador::jpbProgress.hwnd(), &bar);
+    EXPECT_GE(frame.right - frame.left, 1110);
+    EXPECT_GE(frame.bottom - frame.top, 500);
+    EXPECT_EQ(bar.bottom - bar.top, 32);
+    // 12 + 6 logical pixels from the window's left edge, doubled.
+    POINT origin{0, 0};
+    ::ClientToScreen(window->hwnd(), &origin);
+    EXPECT_EQ(bar.left - origin.x, 36);
 }
 
 TEST_F(AtualizadorTest, StageProgressAndStatusMessagesReachTheComponents) {
@@ -258,9 +275,12 @@ TEST_F(AtualizadorTest, CloseAnsweredYesCancelsTheRunWithoutADialog) {
     std::string before = properties();
     open(engineDoing([&] {
         started = true;
-        if (!core::sleepInterruptibly(30s)) {
-            interrupted = true;
-            throw exceptions::IOException("Download interrompido durante backoff");
+        for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
+            if (core::isInterrupted()) {
+                interrupted = true;
+                throw exceptions::IOException("Download interrompido durante backoff");
+            }
+            std::this_thread::sleep_for(1ms);
         }
     }));
     window->setVisible(true);

@@ -19,6 +19,17 @@ using namespace std::chrono_literals;
 using namespace atualizador;
 using atualizador::testing::pumpUntil;
 
+// Waits until the current thread is interrupted, for at most the time given. It asks the token
+// itself rather than sleeping on it, so that it checks the task and nothing else.
+bool waitForInterruption(std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!core::isInterrupted()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 // A task whose work and completion step are given by the test.
 class Task : public views::BackgroundTask<int> {
 public:
@@ -98,7 +109,7 @@ TEST_F(BackgroundTaskTest, CancelOnTheGuiThreadRunsTheCompletionInsideTheCancel)
     std::atomic<bool> workEnded{false};
     Task task([&] {
         started = true;
-        workSawInterruption = !core::sleepInterruptibly(30s);
+        workSawInterruption = waitForInterruption(30s);
         workEnded = true;
         return 1;
     });
@@ -133,7 +144,7 @@ TEST_F(BackgroundTaskTest, CancelOnTheGuiThreadRunsTheCompletionInsideTheCancel)
 
 TEST_F(BackgroundTaskTest, CancelFromAnotherThreadPostsTheCompletion) {
     Task task([] {
-        (void)core::sleepInterruptibly(30s);
+        (void)waitForInterruption(30s);
         return 1;
     });
     task.execute();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "atualizador/views/Dialogs.h"
+#include "support/GuiFixture.h"
 #include "support/WindowDriver.h"
 
 namespace {
@@ -21,6 +22,10 @@ namespace WindowDriver = atualizador::testing::WindowDriver;
 class GuiThreadTest : public ::testing::Test {
 protected:
     void SetUp() override { GuiThread::attach(); }
+    void TearDown() override {
+        for (const auto& title : watchdog.closed()) ADD_FAILURE() << "dialog left open: " << title;
+    }
+    atualizador::testing::DialogWatchdog watchdog;
 };
 
 TEST_F(GuiThreadTest, ManyPostsFromSeveralThreadsRunInOrderOnTheGuiThread) {

@@ -20,6 +20,11 @@ void set(const std::string& text) {
     setting() = text;
 }
 
+void clear() {
+    std::lock_guard lock(mutex);
+    setting().reset();
+}
+
 std::optional<std::string> get() {
     std::lock_guard lock(mutex);
     return setting();

@@ -11,6 +11,8 @@ namespace UiScale {
 inline constexpr const char* kSettingName = "ui.scale";
 void set(const std::string& text);
 std::optional<std::string> get();
+// Back to unset (tests).
+void clear();
 
 // The shortest decimal text that reads back to the number, with at least one digit after the
 // point; exponent form ("1.0E7", "1.0E-4") below 0.001 and from 10,000,000 on.
