@@ -46,6 +46,15 @@ CHUNK = 65536
 LIFELINE_GRACE = 30.0  # seconds; only with --lifeline
 
 
+class Server(ThreadingHTTPServer):
+    # socketserver listens with a backlog of 5. Stage 1 opens as many connections at once as its
+    # pool has threads (one per processor), and curl in the stage-1 benchmark as many again; a
+    # connect that overflows the backlog is dropped and retried by the kernel only after 1 s.
+    # 1024 covers any pool this machine can run (Linux caps it at net.core.somaxconn).
+    request_queue_size = 1024
+    daemon_threads = True
+
+
 class FilePayload:
     def __init__(self, path):
         self.path = path
@@ -382,8 +391,7 @@ def main():
     for fd in (0, 1, 2):
         os.dup2(devnull, fd)
 
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
+    server = Server(("127.0.0.1", 0), Handler)
     MAIN_SERVER = server
     ports = str(server.server_address[1])
     control = None
@@ -393,8 +401,7 @@ def main():
         # The handshake happens on the connection's first read, in its own thread, so that a
         # client that refuses the certificate does not hold up the accepting loop.
         server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
-        control = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        control.daemon_threads = True
+        control = Server(("127.0.0.1", 0), Handler)
         ports += " " + str(control.server_address[1])
         threading.Thread(target=control.serve_forever, kwargs={"poll_interval": 0.2}, daemon=True).start()
     temporary = args.port_file + ".tmp"
