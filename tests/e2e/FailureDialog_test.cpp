@@ -6,8 +6,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "support/Process.h"
 #include "support/SampleInstallation.h"
