@@ -103,6 +103,42 @@ bool waitGone(HWND window, std::chrono::milliseconds timeout) {
     return true;
 }
 
+namespace {
+void sendButton(POINT screen, DWORD flags) {
+    ::SetCursorPos(screen.x, screen.y);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    ::SendInput(1, &input, sizeof(input));
+}
+}  // namespace
+
+void pressAt(POINT screen) { sendButton(screen, MOUSEEVENTF_LEFTDOWN); }
+void releaseAt(POINT screen) { sendButton(screen, MOUSEEVENTF_LEFTUP); }
+
+void key(WORD virtualKey, bool down) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    ::SendInput(1, &input, sizeof(input));
+}
+
+POINT centreOf(HWND window) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+bool isAbove(HWND upper, HWND lower) {
+    // GW_HWNDPREV walks towards the top of the z-order.
+    for (HWND w = ::GetWindow(lower, GW_HWNDPREV); w; w = ::GetWindow(w, GW_HWNDPREV)) {
+        if (w == upper) return true;
+    }
+    return false;
+}
+
 }  // namespace WindowDriver
 
 bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

@@ -28,6 +28,17 @@ bool clickButton(HWND dialog, const std::wstring& buttonText);
 // Asks the window to close (WM_CLOSE, as the title bar's close button does).
 void requestClose(HWND window);
 bool waitGone(HWND window, std::chrono::milliseconds timeout = 10s);
+
+// Input as the user gives it (SendInput): the pointer moved to a point of the screen and the left
+// button pressed or released there. The system routes it to whatever window is under the pointer.
+void pressAt(POINT screen);
+void releaseAt(POINT screen);
+// A key pressed (down) or released, for the window that has the keyboard focus.
+void key(WORD virtualKey, bool down);
+// The centre of the window on the screen.
+POINT centreOf(HWND window);
+// True when `upper` lies above `lower` in the z-order of the top-level windows.
+bool isAbove(HWND upper, HWND lower);
 }  // namespace WindowDriver
 
 // Serves the calling thread's messages until the condition holds or the time is up.

@@ -181,6 +181,26 @@ TEST_F(AtualizadorErpTest, FallsBackToTheShellWhenTheDirectStartFails) {
     EXPECT_EQ(lines[2], "INFO ERP iniciado via Desktop API.");
 }
 
+TEST(ErpStartTest, AFailedStartNamesTheProgramAndTheCodeOnce) {
+    TempDir work("atualizador-erp");
+    fs::path program = work.path() / L"Zelmari.exe";
+    writeFile(program, "not a program\n");
+    try {
+        views::ErpStart::startDetached(program, work.path());
+        FAIL() << "a text file started";
+    } catch (const std::exception& e) {
+        std::string text = e.what();
+        std::string prefix = "Não foi possível executar \"" + util::pathText(program) + "\" (na pasta \"" +
+                             util::pathText(work.path()) + "\"): ";
+        ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
+        std::string reason = text.substr(prefix.size());
+        EXPECT_EQ(reason.find('%'), std::string::npos) << text;
+        EXPECT_EQ(reason.find("erro"), std::string::npos) << text;
+        EXPECT_NE(reason.find(util::pathText(program)), std::string::npos) << text;
+        EXPECT_EQ(reason.substr(reason.size() - 6), " (193)") << text;
+    }
+}
+
 TEST(ErpStartTest, TheCommandLineIsThePathQuotedWhole) {
     EXPECT_EQ(views::ErpStart::commandLineFor(L"C:\\ERP & x\\Zelmari (1).exe"), L"\"C:\\ERP & x\\Zelmari (1).exe\"");
 }

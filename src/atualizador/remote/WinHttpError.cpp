@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
-#include "atualizador/util/Text.h"
+#include "atualizador/util/SystemMessage.h"
 
 namespace atualizador::remote {
 
@@ -41,13 +41,7 @@ std::string winHttpErrorText(unsigned long code) {
     if (const char* known = knownText(code)) {
         text = known;
     } else {
-        wchar_t* buffer = nullptr;
-        DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE |
-                                       FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   ::GetModuleHandleW(L"winhttp.dll"), code, 0, reinterpret_cast<wchar_t*>(&buffer), 0,
-                                   nullptr);
-        if (n) text = util::trim(util::narrow(std::wstring_view(buffer, n)));
-        if (buffer) ::LocalFree(buffer);
+        text = util::systemMessage(code, {}, L"winhttp.dll");
         if (text.empty()) text = "Erro de comunicação HTTP";
     }
     return text + " (" + std::to_string(code) + ")";

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "atualizador/util/SystemMessage.h"
+
 namespace atualizador::util {
 
 std::wstring widen(std::string_view utf8) {
@@ -70,16 +72,10 @@ std::wstring toUpperPtBr(std::wstring_view text) { return mapCase(text, LCMAP_UP
 std::string toLowerPtBr(std::string_view utf8) { return narrow(toLowerPtBr(widen(utf8))); }
 std::string toUpperPtBr(std::string_view utf8) { return narrow(toUpperPtBr(widen(utf8))); }
 
-std::string win32ErrorText(unsigned long code) {
-    wchar_t* buffer = nullptr;
-    DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                   FORMAT_MESSAGE_IGNORE_INSERTS,
-                               nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = n ? std::wstring(buffer, n) : std::wstring();
-    if (buffer) ::LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+std::string win32ErrorText(unsigned long code, std::string_view insert) {
+    std::string text = systemMessage(code, insert);
     if (text.empty()) return "erro " + std::to_string(code);
-    return narrow(text) + " (" + std::to_string(code) + ")";
+    return text + " (" + std::to_string(code) + ")";
 }
 
 }  // namespace atualizador::util

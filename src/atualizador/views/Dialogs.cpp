@@ -12,6 +12,7 @@
 #include "atualizador/views/GdiHandles.h"
 #include "atualizador/views/Painting.h"
 #include "atualizador/views/Scale.h"
+#include "atualizador/views/TaskModal.h"
 #include "atualizador/views/Theme.h"
 
 namespace atualizador::views::Dialogs {
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int kMessageId = 1000;
 constexpr int kIconId = 1001;
+constexpr UINT kTakeActivationBack = WM_APP + 1;
 
 struct ButtonSpec {
     int id;
@@ -42,6 +44,7 @@ struct DialogState {
     ScopedFont font;
     ScopedBrush brush;
     ScopedIcon iconHandle;
+    TaskModal* modal = nullptr;
 };
 
 const wchar_t* systemIcon(Icon icon) {
@@ -174,6 +177,11 @@ void initDialog(HWND dialog, DialogState& s) {
     ::SetFocus(::GetDlgItem(dialog, s.defaultId));
 }
 
+void end(HWND dialog, DialogState& s, INT_PTR result) {
+    if (s.modal) s.modal->end();
+    ::EndDialog(dialog, result);
+}
+
 INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* s = reinterpret_cast<DialogState*>(::GetWindowLongPtrW(dialog, DWLP_USER));
     switch (message) {
@@ -203,19 +211,28 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         int id = LOWORD(wParam);
         if (!s) return FALSE;
         if (id == IDCANCEL) {
-            ::EndDialog(dialog, s->cancelId);
+            end(dialog, *s, s->cancelId);
             return TRUE;
         }
         for (const auto& b : s->buttons) {
             if (b.id == id) {
-                ::EndDialog(dialog, id);
+                end(dialog, *s, id);
                 return TRUE;
             }
         }
         return FALSE;
     }
     case WM_CLOSE:
-        if (s) ::EndDialog(dialog, s->cancelId);
+        if (s) end(dialog, *s, s->cancelId);
+        return TRUE;
+    case WM_ACTIVATE:
+        // Posted: activation is not to be changed while it is being handed over.
+        if (LOWORD(wParam) == WA_INACTIVE && TaskModal::isHeldBack(reinterpret_cast<HWND>(lParam))) {
+            ::PostMessageW(dialog, kTakeActivationBack, 0, 0);
+        }
+        return FALSE;
+    case kTakeActivationBack:
+        ::SetForegroundWindow(dialog);
         return TRUE;
     case WM_DPICHANGED:
         if (s) {
@@ -246,6 +263,8 @@ std::vector<WORD> emptyTemplate() {
 }
 
 INT_PTR run(DialogState& state) {
+    TaskModal modal;
+    state.modal = &modal;
     std::vector<WORD> dialogTemplate = emptyTemplate();
     return ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr),
                                      reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()), state.owner,

@@ -14,6 +14,9 @@ enum class Icon { Information, Warning, Error, Question };
 
 inline constexpr const char* kDefaultMessageTitle = "Mensagem";
 
+// Both are modal for the whole thread, with or without an owner, as a task-modal message box is:
+// the thread's other windows take no input until the dialog is closed.
+
 // "Sim" answers true; "Não", Escape and the dialog's own close button answer false. Centred
 // over the owner (on the screen when there is none).
 bool confirm(HWND owner, const std::string& message, const std::string& title, Icon icon);

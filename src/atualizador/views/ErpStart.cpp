@@ -25,8 +25,8 @@ void startDetached(const std::filesystem::path& program, const std::filesystem::
                           directory.c_str(), &startup, &info)) {
         DWORD error = ::GetLastError();
         throw exceptions::IOException("Não foi possível executar \"" + util::pathText(program) + "\" (na pasta \"" +
-                                      util::pathText(workingDirectory) + "\"): erro " + std::to_string(error) +
-                                      ", " + util::win32ErrorText(error));
+                                      util::pathText(workingDirectory) + "\"): " +
+                                      util::win32ErrorText(error, util::pathText(program)));
     }
     // Not waited for: the handles are let go at once and the ERP outlives the updater.
     util::ScopedHandle process(info.hProcess), thread(info.hThread);
@@ -44,7 +44,8 @@ void openWithShell(const std::filesystem::path& file, const std::filesystem::pat
     execute.nShow = SW_SHOWNORMAL;
     if (!::ShellExecuteExW(&execute)) {
         DWORD error = ::GetLastError();
-        throw exceptions::IOException("Falha ao abrir \"" + util::pathText(file) + "\": " + util::win32ErrorText(error));
+        throw exceptions::IOException("Falha ao abrir \"" + util::pathText(file) +
+                                      "\": " + util::win32ErrorText(error, util::pathText(file)));
     }
 }
 
