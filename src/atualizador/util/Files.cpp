@@ -35,16 +35,4 @@ std::int64_t sizeIfExists(const fs::path& file) {
     return static_cast<std::int64_t>(size);
 }
 
-bool isStrictlyInside(const fs::path& folder, const fs::path& path) {
-    fs::path base = absoluteNormal(folder);
-    fs::path target = absoluteNormal(path);
-    // Windows compares names without regard to case.
-    auto b = base.begin(), t = target.begin();
-    for (; b != base.end(); ++b, ++t) {
-        if (t == target.end()) return false;
-        if (toLowerPtBr(b->wstring()) != toLowerPtBr(t->wstring())) return false;
-    }
-    return t != target.end();
-}
-
 }  // namespace atualizador::util

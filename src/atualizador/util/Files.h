@@ -10,7 +10,4 @@ void createDirectories(const std::filesystem::path& folder);
 // -1 when nothing exists there; fails when existence or size cannot be determined.
 std::int64_t sizeIfExists(const std::filesystem::path& file);
 
-// Whether `path`, once normalised lexically, lies strictly inside `folder`.
-bool isStrictlyInside(const std::filesystem::path& folder, const std::filesystem::path& path);
-
 }  // namespace atualizador::util
