@@ -244,6 +244,26 @@ TEST(Etapa1LibsTest, NamesThatAreNoFileOfTheLibraryFolderAreRefused) {
     EXPECT_EQ(inside, std::vector<std::string>{"a.jar"});
 }
 
+// A row naming a folder in lib, and a row without a name (the library folder itself), compare by
+// the size that the file system reports for a folder: 0.
+TEST(Etapa1LibsTest, FolderRowsCompareByTheFolderSize) {
+    Stage1 s;
+    fs::create_directories(s.lib / "ext");
+    s.local("a.jar", 4);
+    s.remote("a.jar", 4);
+    s.listing(json::array({{{"name", "a.jar"}, {"size", 4}}, {{"name", "ext"}, {"size", 0}}, {{"size", 0}}, {{"name", nullptr}, {"size", 0}}}));
+    LogCapture log;
+    s.service.etapa1Libs();
+    EXPECT_TRUE(log.contains("INFO Nenhuma biblioteca pendente para download."));
+    EXPECT_TRUE(s.downloads().empty());
+    EXPECT_TRUE(fs::is_directory(s.lib / "ext"));
+
+    // Listed with another size, the folder is pending like any row; its download is what fails.
+    s.listing(json::array({{{"name", "ext"}, {"size", 4096}}}));
+    EXPECT_THROW(s.service.etapa1Libs(), exceptions::ExecutionException);
+    EXPECT_TRUE(log.contains("INFO Lib pendente ou divergente: ext (size esperado=4096, atual=0)"));
+}
+
 TEST(Etapa1LibsTest, DownloadsRunInParallelUpToThePoolSize) {
     Stage1 s;
     const int threads = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));

@@ -87,7 +87,7 @@ void UpdateService::etapa1Libs() {
         // is pending, and its download task refuses it.
         const util::Placement placement = placementInLibs(libsDir, name);
         const bool lookUp = placement != util::Placement::Device && placement != util::Placement::Stream;
-        const std::int64_t local = lookUp ? util::sizeIfExists(file) : -1;
+        const std::int64_t local = lookUp && util::existsFollowingLinks(file) ? util::sizeFollowingLinks(file) : -1;
         if (local < 0 || local != remota.size()) {
             log().info("Lib pendente ou divergente: {} (size esperado={}, atual={})", name, remota.size(),
                        std::max<std::int64_t>(local, 0));
