@@ -13,6 +13,7 @@
 #include "atualizador/exceptions/InterruptedException.h"
 #include "atualizador/remote/ClienteApi.h"
 #include "atualizador/util/Paths.h"
+#include "atualizador/util/Text.h"
 #include "atualizador/util/ProcessProperties.h"
 #include "support/LogCapture.h"
 #include "support/RecordingProgress.h"
@@ -262,6 +263,25 @@ TEST(Etapa1LibsTest, FolderRowsCompareByTheFolderSize) {
     s.listing(json::array({{{"name", "ext"}, {"size", 4096}}}));
     EXPECT_THROW(s.service.etapa1Libs(), exceptions::ExecutionException);
     EXPECT_TRUE(log.contains("INFO Lib pendente ou divergente: ext (size esperado=4096, atual=0)"));
+}
+
+// Lib.jar on disk and lib.jar listed are one file to NTFS: the download rewrites it, and it is no
+// obsolete jar.
+TEST(Etapa1LibsTest, AJarListedInAnotherLetterCaseIsRewrittenAndKept) {
+    Stage1 s;
+    s.local("Lib.jar", 5);
+    s.local("Old.jar", 7);
+    s.remote("lib.jar", 10);
+    LogCapture log;
+    s.service.etapa1Libs();
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(s.lib)) names.push_back(util::pathText(item.path().filename()));
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(util::toLowerPtBr(names[0]), "lib.jar");
+    EXPECT_EQ(readFile(s.lib / util::toPath(names[0])), std::string(10, 'r'));
+    EXPECT_EQ(s.downloads().size(), 1u);
+    EXPECT_TRUE(log.contains("INFO Removendo lib obsoleta: Old.jar"));
+    EXPECT_FALSE(log.contains("INFO Removendo lib obsoleta: Lib.jar"));
 }
 
 TEST(Etapa1LibsTest, DownloadsRunInParallelUpToThePoolSize) {

@@ -82,4 +82,24 @@ TEST(LibSyncTest, FolderRowsAndANamelessRowLetTheRunSucceed) {
     EXPECT_TRUE(after(r.out, "Lib pendente ou divergente: ext").empty()) << r.out;
 }
 
+// Lib.jar on disk and lib.jar listed are one file on Windows: it gets the listed bytes and stays.
+TEST(LibSyncTest, AJarListedInAnotherLetterCaseIsUpdatedAndKept) {
+    SampleInstallation install;
+    writeFile(install.base() / L"lib" / L"Lib.jar", SampleInstallation::bytes(10, 'x'));
+    writeFile(install.serverRoot() / L"sistema" / L"lib" / L"lib.jar", SampleInstallation::bytes(2000, 'L'));
+
+    RunningProcess program(productExe(), install.arguments(false), install.options());
+    std::vector<std::string> dialogs;
+    ProcessResult r = runAnswering(program, dialogs);
+    expectSuccess(r, dialogs, install);
+    std::vector<std::string> names = namesIn(install.base() / L"lib");
+    EXPECT_EQ(names.size(), 4u) << ::testing::PrintToString(names);  // a.jar, b.jar, c.jar and one lib.jar
+    auto jar = std::find_if(names.begin(), names.end(),
+                            [](const std::string& n) { return atualizador::util::toLowerPtBr(n) == "lib.jar"; });
+    ASSERT_NE(jar, names.end()) << ::testing::PrintToString(names);
+    EXPECT_EQ(readFile(install.base() / L"lib" / atualizador::util::toPath(*jar)), SampleInstallation::bytes(2000, 'L'));
+    // The unlisted jar goes; the one of the listed name stays.
+    EXPECT_EQ(after(r.out, "Removendo lib obsoleta: "), std::vector<std::string>{"velha.jar"}) << r.out;
+}
+
 }  // namespace

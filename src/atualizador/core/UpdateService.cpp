@@ -131,10 +131,15 @@ void UpdateService::etapa1Libs() {
         }
     }
 
+    // NTFS takes Lib.jar and lib.jar for one file: a listed lib.jar was compared with, and
+    // downloaded into, the local Lib.jar.
+    std::vector<fs::path> listedNames;
+    for (const auto& remota : remotas) listedNames.push_back(util::toPath(remota.name().value_or("")));
     std::vector<std::string> obsoletas;
     for (const auto& local : locais) {
-        bool listed = std::any_of(remotas.begin(), remotas.end(),
-                                  [&](const RemoteClient::RemoteJar& r) { return r.name() == local; });
+        const fs::path localName = util::toPath(local);
+        bool listed = std::any_of(listedNames.begin(), listedNames.end(),
+                                  [&](const fs::path& listedName) { return util::sameName(localName, listedName); });
         if (!listed) obsoletas.push_back(local);
     }
     for (const auto& name : obsoletas) {
