@@ -13,6 +13,7 @@
 #include "atualizador/exceptions/InterruptedException.h"
 #include "atualizador/remote/ClienteApi.h"
 #include "atualizador/util/Paths.h"
+#include "atualizador/util/Text.h"
 #include "atualizador/util/ProcessProperties.h"
 #include "support/LogCapture.h"
 #include "support/RecordingProgress.h"
@@ -202,19 +203,85 @@ TEST(Etapa1LibsTest, FailuresBeforeTheDownloads) {
     }
 }
 
-TEST(Etapa1LibsTest, ANameThatLeavesTheLibraryFolderIsRefused) {
-    for (const std::string& name : {std::string("../fora.jar"), std::string("sub/../../fora.jar"), std::string("C:\\fora.jar")}) {
-        Stage1 s;
-        s.listing(json::array({{{"name", name}, {"size", 5}}}));
+// Names refused before anything is written: the stage fails with the download task's I/O error,
+// which names the entry; nothing is downloaded, nothing appears in or beside the library folder.
+TEST(Etapa1LibsTest, NamesThatAreNoFileOfTheLibraryFolderAreRefused) {
+    struct Case {
+        std::string name;
+        std::string refusal;
+    } cases[] = {
+        {"../fora.jar", "fora da pasta de libs"},
+        {"sub/../../fora.jar", "fora da pasta de libs"},
+        {"C:\\fora.jar", "fora da pasta de libs"},
+        // A sibling folder "lİb": to NTFS the dotted capital İ is no I.
+        {"../l\xC4\xB0" "b/fora.jar", "fora da pasta de libs"},
+        // NUL only, so that a missing refusal reaches no other device; the other device and
+        // stream forms are in tests/util/PathContainment_test.cpp.
+        {"nul.jar", "nome reservado a dispositivo do Windows"},
+        {"NUL .jar", "nome reservado a dispositivo do Windows"},
+        {"sub/Nul/a.jar", "nome reservado a dispositivo do Windows"},
+        {"a.jar:fluxo", "fluxo de dados alternativo (':')"},
+    };
+    Stage1 s;
+    s.local("a.jar", 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.listing(json::array({{{"name", c.name}, {"size", 5}}}));
+        LogCapture log;
         try {
             s.service.etapa1Libs();
-            FAIL() << name;
+            ADD_FAILURE() << "stage 1 succeeded";
         } catch (const exceptions::ExecutionException& e) {
-            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()),
+                      "atualizador.exceptions.IOException: Nome de lib recusado, " + c.refusal + ": " + c.name);
         }
-        EXPECT_FALSE(fs::exists(s.base.path() / "fora.jar"));
-        EXPECT_TRUE(s.downloads().empty()) << name;
+        EXPECT_TRUE(log.contains("INFO Lib pendente ou divergente: " + c.name + " (size esperado=5, atual=0)"));
     }
+    EXPECT_TRUE(s.downloads().empty());
+    std::vector<std::string> beside, inside;
+    for (const auto& item : fs::directory_iterator(s.base.path())) beside.push_back(util::pathText(item.path().filename()));
+    for (const auto& item : fs::directory_iterator(s.lib)) inside.push_back(util::pathText(item.path().filename()));
+    EXPECT_EQ(beside, std::vector<std::string>{"lib"});
+    EXPECT_EQ(inside, std::vector<std::string>{"a.jar"});
+}
+
+// A row naming a folder in lib, and a row without a name (the library folder itself), compare by
+// the size that the file system reports for a folder: 0.
+TEST(Etapa1LibsTest, FolderRowsCompareByTheFolderSize) {
+    Stage1 s;
+    fs::create_directories(s.lib / "ext");
+    s.local("a.jar", 4);
+    s.remote("a.jar", 4);
+    s.listing(json::array({{{"name", "a.jar"}, {"size", 4}}, {{"name", "ext"}, {"size", 0}}, {{"size", 0}}, {{"name", nullptr}, {"size", 0}}}));
+    LogCapture log;
+    s.service.etapa1Libs();
+    EXPECT_TRUE(log.contains("INFO Nenhuma biblioteca pendente para download."));
+    EXPECT_TRUE(s.downloads().empty());
+    EXPECT_TRUE(fs::is_directory(s.lib / "ext"));
+
+    // Listed with another size, the folder is pending like any row; its download is what fails.
+    s.listing(json::array({{{"name", "ext"}, {"size", 4096}}}));
+    EXPECT_THROW(s.service.etapa1Libs(), exceptions::ExecutionException);
+    EXPECT_TRUE(log.contains("INFO Lib pendente ou divergente: ext (size esperado=4096, atual=0)"));
+}
+
+// Lib.jar on disk and lib.jar listed are one file to NTFS: the download rewrites it, and it is no
+// obsolete jar.
+TEST(Etapa1LibsTest, AJarListedInAnotherLetterCaseIsRewrittenAndKept) {
+    Stage1 s;
+    s.local("Lib.jar", 5);
+    s.local("Old.jar", 7);
+    s.remote("lib.jar", 10);
+    LogCapture log;
+    s.service.etapa1Libs();
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(s.lib)) names.push_back(util::pathText(item.path().filename()));
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(util::toLowerPtBr(names[0]), "lib.jar");
+    EXPECT_EQ(readFile(s.lib / util::toPath(names[0])), std::string(10, 'r'));
+    EXPECT_EQ(s.downloads().size(), 1u);
+    EXPECT_TRUE(log.contains("INFO Removendo lib obsoleta: Old.jar"));
+    EXPECT_FALSE(log.contains("INFO Removendo lib obsoleta: Lib.jar"));
 }
 
 TEST(Etapa1LibsTest, DownloadsRunInParallelUpToThePoolSize) {

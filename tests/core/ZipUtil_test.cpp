@@ -17,6 +17,7 @@
 #include "atualizador/util/WinHandles.h"
 #include "support/TempDir.h"
 #include "support/ZipFixtures.h"
+#include "support/ZipWriter.h"
 
 namespace fs = std::filesystem;
 using atualizador::core::ZipUtil;
@@ -156,6 +157,25 @@ TEST(ZipUtilTest, TraversalEndsTheExtractionAtOnce) {
         EXPECT_FALSE(fs::exists(L"C:\\evil.txt"));
         EXPECT_FALSE(fs::exists(L"C:\\abs-evil"));
     }
+}
+
+// NUL, the one device that a missing refusal could reach harmlessly.
+TEST(ZipUtilTest, ADeviceNameEndsTheExtractionBeforeAnythingOfItIsWritten) {
+    Destination d;
+    const fs::path package = d.temp.path() / L"devices.zip";
+    atualizador::testing::writeZip(package, {{"first.txt", "primeiro\n"}, {"docs/nul.txt", "x"}, {"after.txt", "depois\n"}});
+    RecordingProgress progress;
+    EXPECT_EQ(failureOf([&] { ZipUtil::extractWithProgress(package, d.dest, progress); }),
+              "Entrada do pacote com nome reservado a dispositivo do Windows: docs/nul.txt");
+    EXPECT_EQ(treeOf(d.dest), (std::map<std::string, std::string>{{"first.txt", "primeiro\n"}}));
+}
+
+TEST(ZipUtilTest, ADestinationWrittenWithSlashesTakesTheEntries) {
+    Destination d;
+    const fs::path slashed = d.dest.generic_wstring();
+    ASSERT_EQ(slashed.native().find(L'\\'), std::wstring::npos);
+    extract("nofolders.zip", slashed);
+    EXPECT_EQ(readFile(d.dest / L"docs" / L"x" / L"y.txt"), "y\n");
 }
 
 TEST(ZipUtilTest, WhereEntriesLand) {

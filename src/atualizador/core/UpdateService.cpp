@@ -10,6 +10,7 @@
 #include "atualizador/exceptions/ExecutionException.h"
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/util/Files.h"
+#include "atualizador/util/PathContainment.h"
 #include "atualizador/util/Paths.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +23,11 @@ std::string listText(const std::vector<std::string>& names) {
     std::string out = "[";
     for (size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + names[i];
     return out + "]";
+}
+
+// Where a listed name lands in the library folder.
+util::Placement placementInLibs(const fs::path& libsDir, const std::string& name) {
+    return util::placementIn(util::absoluteNormal(libsDir), util::absoluteNormal(libsDir / util::toPath(name)));
 }
 
 std::size_t poolThreads() {
@@ -76,7 +82,12 @@ void UpdateService::etapa1Libs() {
     std::vector<RemoteClient::RemoteJar> pendentes;
     for (const auto& remota : remotas) {
         const std::string name = remota.name().value_or("");
-        std::int64_t local = util::sizeIfExists(libsDir / util::toPath(name));
+        const fs::path file = libsDir / util::toPath(name);
+        // A device or stream name is not looked up (for a device that would already open it): it
+        // is pending, and its download task refuses it.
+        const util::Placement placement = placementInLibs(libsDir, name);
+        const bool lookUp = placement != util::Placement::Device && placement != util::Placement::Stream;
+        const std::int64_t local = lookUp && util::existsFollowingLinks(file) ? util::sizeFollowingLinks(file) : -1;
         if (local < 0 || local != remota.size()) {
             log().info("Lib pendente ou divergente: {} (size esperado={}, atual={})", name, remota.size(),
                        std::max<std::int64_t>(local, 0));
@@ -120,10 +131,15 @@ void UpdateService::etapa1Libs() {
         }
     }
 
+    // NTFS takes Lib.jar and lib.jar for one file: a listed lib.jar was compared with, and
+    // downloaded into, the local Lib.jar.
+    std::vector<fs::path> listedNames;
+    for (const auto& remota : remotas) listedNames.push_back(util::toPath(remota.name().value_or("")));
     std::vector<std::string> obsoletas;
     for (const auto& local : locais) {
-        bool listed = std::any_of(remotas.begin(), remotas.end(),
-                                  [&](const RemoteClient::RemoteJar& r) { return r.name() == local; });
+        const fs::path localName = util::toPath(local);
+        bool listed = std::any_of(listedNames.begin(), listedNames.end(),
+                                  [&](const fs::path& listedName) { return util::sameName(localName, listedName); });
         if (!listed) obsoletas.push_back(local);
     }
     for (const auto& name : obsoletas) {
@@ -140,9 +156,18 @@ void UpdateService::etapa1Libs() {
 void UpdateService::baixarLib(const fs::path& libsDir, const RemoteClient::RemoteJar& entry, bool sizeKnown) {
     const std::string name = entry.name().value_or("");
     const fs::path target = libsDir / util::toPath(name);
-    // The listing comes from the network: a name must not place the file outside the library folder.
-    if (!util::isStrictlyInside(libsDir, target)) {
-        throw exceptions::IOException("Nome de lib recusado, fora da pasta de libs: " + name);
+    // The listing comes from the network: a name must place the file inside the library folder, as
+    // a file of the disk.
+    switch (placementInLibs(libsDir, name)) {
+        case util::Placement::Inside:
+            break;
+        case util::Placement::Device:
+            throw exceptions::IOException("Nome de lib recusado, nome reservado a dispositivo do Windows: " + name);
+        case util::Placement::Stream:
+            throw exceptions::IOException("Nome de lib recusado, fluxo de dados alternativo (':'): " + name);
+        case util::Placement::Outside:
+        case util::Placement::Folder:
+            throw exceptions::IOException("Nome de lib recusado, fora da pasta de libs: " + name);
     }
     std::unique_ptr<RemoteClient> client = remoteFactory_.open();
     util::createDirectories(util::absoluteNormal(target).parent_path());

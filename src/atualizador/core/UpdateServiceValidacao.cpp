@@ -1,41 +1,17 @@
-#include <windows.h>
-
 #include <stdexcept>
-#include <system_error>
 
 #include "atualizador/core/Config.h"
 #include "atualizador/core/UpdateService.h"
 #include "atualizador/exceptions/ExcecaoAtualizador.h"
-#include "atualizador/exceptions/IOException.h"
+#include "atualizador/util/Files.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/Text.h"
-#include "atualizador/util/WinHandles.h"
 
 namespace fs = std::filesystem;
 
 namespace atualizador::core {
 
 namespace {
-
-// A path whose existence cannot be determined counts as missing.
-bool existsFollowingLinks(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec) && !ec;
-}
-
-// The size that the file system reports, links followed; for a folder, what it reports for a folder.
-std::int64_t sizeFollowingLinks(const fs::path& path) {
-    // Backup semantics open folders too; no access right beyond the attributes is needed.
-    util::ScopedFileHandle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!file || !::GetFileInformationByHandle(file.get(), &info)) {
-        throw exceptions::IOException("Não foi possível ler o tamanho de " + util::pathText(path) + ": " +
-                                      util::win32ErrorText(::GetLastError()));
-    }
-    return static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-}
 
 // The listed name or the executable's name joined to a folder. A name that Windows cannot take as a
 // path fails as the command line's --path does.
@@ -65,12 +41,12 @@ void UpdateService::validarTudo(const std::string& exeName) {
     for (const auto& remota : remotas) {
         const std::string name = remota.name().value_or("");
         const fs::path lib = joined(libsDir, name);
-        if (!existsFollowingLinks(lib)) {
+        if (!util::existsFollowingLinks(lib)) {
             faltando.push_back(name);
             log().warn("Biblioteca faltando: {}", name);
             continue;
         }
-        const std::int64_t local = sizeFollowingLinks(lib);
+        const std::int64_t local = util::sizeFollowingLinks(lib);
         if (local == remota.size()) continue;
         divergentes.push_back(name + " (local=" + std::to_string(local) + " remoto=" + std::to_string(remota.size()) +
                               ")");
@@ -85,7 +61,7 @@ void UpdateService::validarTudo(const std::string& exeName) {
     }
 
     const fs::path exe = joined(Config::basePath(), exeName);
-    if (!existsFollowingLinks(exe)) {
+    if (!util::existsFollowingLinks(exe)) {
         log().error("Executável principal não encontrado: {}", util::pathText(exe));
         throw exceptions::ExcecaoAtualizador("Executável principal não encontrado após extração: " +
                                              util::pathText(exe));

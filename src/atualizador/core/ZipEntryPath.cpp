@@ -2,25 +2,11 @@
 
 #include "atualizador/core/ZipPlatform.h"
 #include "atualizador/exceptions/IOException.h"
+#include "atualizador/util/PathContainment.h"
 
 namespace fs = std::filesystem;
 
 namespace atualizador::core {
-
-namespace {
-
-bool startsWith(const fs::path& path, const fs::path& prefix) {
-    auto p = path.begin();
-    for (const fs::path& component : prefix) {
-        // A trailing separator gives an empty last component; it adds nothing to compare.
-        if (component.empty()) continue;
-        if (p == path.end() || !zipplatform::sameComponent(*p, component)) return false;
-        ++p;
-    }
-    return true;
-}
-
-}  // namespace
 
 fs::path entryDestination(const fs::path& dest, const std::string& entryName) {
     std::string reason = zipplatform::invalidNameReason(entryName);
@@ -29,7 +15,17 @@ fs::path entryDestination(const fs::path& dest, const std::string& entryName) {
     fs::path out = (dest / fs::path(utf8)).lexically_normal();
     // "docs/" names the folder docs.
     if (!out.has_filename() && out.has_relative_path()) out = out.parent_path();
-    if (!startsWith(out, dest)) throw exceptions::IOException("Zip traversal: " + entryName);
+    switch (util::placementIn(dest, out)) {
+        case util::Placement::Outside:
+            throw exceptions::IOException("Zip traversal: " + entryName);
+        case util::Placement::Device:
+            throw exceptions::IOException("Entrada do pacote com nome reservado a dispositivo do Windows: " + entryName);
+        case util::Placement::Stream:
+            throw exceptions::IOException("Entrada do pacote com fluxo de dados alternativo (':'): " + entryName);
+        case util::Placement::Folder:
+        case util::Placement::Inside:
+            break;
+    }
     return out;
 }
 

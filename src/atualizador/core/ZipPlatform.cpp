@@ -160,13 +160,6 @@ std::int64_t localTimeToMillis(const CivilTime& local) {
 
 std::string invalidNameReason(std::string_view utf8Name) { return util::invalidPathReason(util::widen(utf8Name)); }
 
-bool sameComponent(const fs::path& a, const fs::path& b) {
-    const std::wstring& x = a.native();
-    const std::wstring& y = b.native();
-    return ::CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(), static_cast<int>(y.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
 #else  // POSIX
 
 NativeFile NativeFileTraits::invalid() noexcept { return -1; }
@@ -249,8 +242,6 @@ std::int64_t localTimeToMillis(const CivilTime& local) {
 std::string invalidNameReason(std::string_view utf8Name) {
     return utf8Name.find('\0') == std::string_view::npos ? std::string() : std::string("Nul character not allowed");
 }
-
-bool sameComponent(const fs::path& a, const fs::path& b) { return a.native() == b.native(); }
 
 #endif
 

@@ -69,9 +69,6 @@ std::int64_t localTimeToMillis(const CivilTime& local);
 // Why an entry name cannot be a path of this system (empty when it can).
 std::string invalidNameReason(std::string_view utf8Name);
 
-// Whether two path components name the same thing (Windows ignores letter case).
-bool sameComponent(const std::filesystem::path& a, const std::filesystem::path& b);
-
 // A path in UTF-8, for messages.
 std::string pathText(const std::filesystem::path& path);
 
