@@ -25,9 +25,11 @@ std::mutex& writing() {
 }
 
 // The C runtime writes an unbuffered stream (stdout and stderr on a terminal, stderr always) a
-// character at a time, and under Wine each character on a terminal costs a round through its
-// console: 25-32 ms per line, against about 0.4 ms for the same line in one WriteFile (measured).
-// So the line goes to the standard handle directly, as spdlog's console sink does on Windows.
+// character at a time, and Wine's console sends each character to the terminal on its own, between
+// cursor hide and show sequences: 26 ms per 130-byte line, against 0.27 ms for the same line in one
+// WriteFile (measured, 300 lines on a pseudo-terminal; both about 2 us into a pipe). So the line
+// goes to the standard handle directly, as spdlog's console sink does on Windows. The handle is
+// asked for each time: tests and callers may redirect it.
 void writeWhole(std::FILE* stream, const std::string& text) {
 #if defined(_WIN32)
     // A GUI program started without standard handles has none (nullptr), and a console program
