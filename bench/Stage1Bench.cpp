@@ -1,17 +1,22 @@
 // Stage 1 against the sample update server, then the same files one at a time:
-//   stage1_bench <api base URL> <empty base folder> <folder for the one-at-a-time copies>
+//   stage1_bench <api base URL> <empty base folder> <folder for the one-at-a-time copies> [result file]
 // Runs UpdateService::etapa1Libs into the base folder (its lib folder is filled from the server's
 // sistema/lib), then fetches every listed library with one ClienteApi, one after the other.
-// Prints one line: "result files=<n> bytes=<b> threads=<t> stage_seconds=<s> sequential_seconds=<s>".
+// Prints one line: "result files=<n> bytes=<b> threads=<t> stage_seconds=<s> sequential_seconds=<s>",
+// and writes it into the result file too when one is given: on a terminal, Wine's console turns
+// the output into cursor movements that no longer read as the line.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+
+#include <fmt/format.h>
 
 #include "atualizador/core/Config.h"
 #include "atualizador/core/StageProgress.h"
@@ -50,8 +55,8 @@ double secondsOf(const std::function<void()>& body) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: stage1_bench <api base URL> <empty base folder> <sequential folder>\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: stage1_bench <api base URL> <empty base folder> <sequential folder> [result file]\n");
         return 2;
     }
     const std::string url = util::narrow(argv[1]);
@@ -77,9 +82,15 @@ int wmain(int argc, wchar_t** argv) {
             }
         });
 
-        std::printf("result files=%zu bytes=%lld threads=%zu stage_seconds=%.3f sequential_seconds=%.3f\n",
-                    listing.size(), static_cast<long long>(bytes),
-                    std::max<std::size_t>(2, std::thread::hardware_concurrency()), stageSeconds, sequentialSeconds);
+        const std::string result =
+            fmt::format("result files={} bytes={} threads={} stage_seconds={:.3f} sequential_seconds={:.3f}\n",
+                        listing.size(), bytes, std::max<std::size_t>(2, std::thread::hardware_concurrency()),
+                        stageSeconds, sequentialSeconds);
+        std::fputs(result.c_str(), stdout);
+        if (argc == 5) {
+            std::ofstream file(std::filesystem::path(argv[4]), std::ios::binary);
+            file << result;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "stage1_bench failed: %s\n", exceptions::describe(e).c_str());
         return 1;

@@ -10,4 +10,5 @@ set(ZIP_PORTABLE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/core/Interruption.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/util/PathContainment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/exceptions/Failure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/util/ConsoleLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThreadName.cpp)

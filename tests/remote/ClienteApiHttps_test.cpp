@@ -1,6 +1,8 @@
-// The listing over https: a loopback TLS server whose certificate comes from a CA made for this
-// test and trusted only while it runs, in the current user's root store of the test prefix.
+// The listing and the package check over https: a loopback TLS server whose certificate comes
+// from a CA made for this test and trusted only while it runs, in the current user's root store of
+// the test prefix.
 #include "atualizador/remote/ClienteApi.h"
+#include "atualizador/remote/PackageInfoRequest.h"
 
 #include <windows.h>
 #include <wincrypt.h>
@@ -10,6 +12,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/Failures.h"
 #include "support/HostProcess.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/UpdateServer.h"
 
@@ -122,6 +125,26 @@ TEST_F(ClienteApiHttpsTest, CertificatesThatAreNotAcceptedFail) {
         EXPECT_EQ(failure.rfind("atualizador.exceptions.IOException: ", 0), 0u) << failure;
         EXPECT_TRUE(server.requests(true).empty()) << "no request passes the handshake";
     }
+}
+
+// The package check follows a redirect from https to https, and not one to plain http.
+TEST_F(ClienteApiHttpsTest, PackageCheckNeverFollowsHttpsToHttp) {
+    UpdateServer secure(root.path(), tls(L"trusted"));
+    UpdateServer plain(root.path());
+    const std::string start = secure.packageBaseUrl() + "inicio.zip";
+    for (const std::string& target : {std::string("sistema/lib/a.jar"), plain.packageBaseUrl() + "sistema/lib/a.jar"}) {
+        SCOPED_TRACE(target);
+        const bool followed = target.rfind("http:", 0) != 0;
+        secure.control({{"rules", {{{"path", "/pkg/inicio.zip"}, {"responses", {{{"redirect", target}}}}}}}});
+        atualizador::testing::LogCapture log;
+        auto info = atualizador::remote::requestPackageInfo(start);
+        EXPECT_EQ(info.contentLength, followed ? 5 : -1);
+        EXPECT_EQ(info.lastModifiedRaw.has_value(), followed);
+        EXPECT_EQ(log.lines("WARN"), followed ? std::vector<std::string>{}
+                                              : std::vector<std::string>{"WARN Redirecionamento de https para http não seguido: " +
+                                                                         start + " -> " + target});
+    }
+    EXPECT_TRUE(plain.requests(true).empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "atualizador/util/FileAttributes.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/UpdateServer.h"
 
@@ -89,6 +90,69 @@ TEST_F(PackageInfoRequestTest, WhatEachAnswerGives) {
         EXPECT_EQ(info.lastModifiedMillis, c.millis);
         EXPECT_EQ(info.contentLength, c.length);
         EXPECT_EQ(info.lastModifiedRaw, c.raw);
+    }
+}
+
+// A mirror or a CDN answers the package host's URL with a redirect: the values come from the final
+// answer. Each chain starts at /pkg/inicio.zip and goes on through /pkg/pacote.zip?hop=1, 2, ...
+// (one rule per hop); the last hop is the normal answer for pacote.zip.
+TEST_F(PackageInfoRequestTest, FollowsRedirectsToTheFinalAnswer) {
+    UpdateServer server(root.path());
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    auto chain = [](const std::vector<json>& answers) {
+        json rules = json::array();
+        for (size_t i = 0; i < answers.size(); ++i) {
+            json rule = {{"path", i == 0 ? "/pkg/inicio.zip" : "/pkg/pacote.zip"}, {"responses", {answers[i]}}};
+            if (i > 0) rule["query"] = {{"hop", std::to_string(i)}};
+            rules.push_back(rule);
+        }
+        return rules;
+    };
+    auto hops = [&](int count) {
+        std::vector<json> answers;
+        for (int i = 1; i <= count; ++i) answers.push_back({{"redirect", "pacote.zip?hop=" + std::to_string(i)}});
+        return chain(answers);
+    };
+    const std::string tooMany = "WARN Mais de 10 redirecionamentos ao consultar o pacote: " + server.packageBaseUrl() + "inicio.zip";
+    struct Case {
+        const char* name;
+        json rules;
+        size_t requests;
+        bool answered;      // the file's values; otherwise none (0, -1, no text)
+        std::string warn;  // the start of the one WARN line logged, if any
+    } cases[] = {
+        {"every form of Location and every redirect status",
+         chain({{{"redirect", "espelho/../pacote.zip?hop=1"}},
+                {{"redirect", "/pkg/pacote.zip?hop=2"}, {"status", 301}},
+                {{"redirect", server.baseUrl() + "/pkg/pacote.zip?hop=3"}, {"status", 307}},
+                {{"redirect", "//" + host + "/pkg/pacote.zip?hop=4"}, {"status", 308}},
+                {{"redirect", "?hop=5"}, {"status", 303}}}),
+         6, true, ""},
+        {"ten redirects", hops(10), 11, true, ""},
+        {"eleven redirects", hops(11), 11, false, tooMany},
+        {"a redirect loop", json::array({{{"path", "/pkg/inicio.zip"}, {"responses", {{{"redirect", ""}}}}, {"repeat", true}}}),
+         11, false, tooMany},
+        {"plain http to another host", chain({{{"redirect", "http://exemplo.com.br/pacote.zip"}}}), 1, false,
+         "WARN Redirecionamento não seguido: URL http só é aceita para o próprio computador"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.control({{"rules", c.rules}, {"clearRequests", true}});
+        atualizador::testing::LogCapture log;
+        auto info = requestPackageInfo(server.packageBaseUrl() + "inicio.zip");
+        EXPECT_EQ(info.lastModifiedMillis, c.answered ? kMay2024 : 0);
+        EXPECT_EQ(info.contentLength, c.answered ? static_cast<std::int64_t>(kPackageSize) : -1);
+        EXPECT_EQ(info.lastModifiedRaw, c.answered ? std::optional<std::string>("Wed, 01 May 2024 10:00:00 GMT") : std::nullopt);
+        json requests = server.requests(true);
+        EXPECT_EQ(requests.size(), c.requests) << requests.dump();
+        for (const auto& r : requests) EXPECT_EQ(r["method"], "GET");
+        auto warnings = log.lines("WARN");
+        if (c.warn.empty()) {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].rfind(c.warn, 0), 0u) << warnings[0];
+        }
     }
 }
 

@@ -44,6 +44,8 @@ namespace atualizador::testing {
 //   "bytesPerSecond": 10000        a slow body
 //   "headerDelayMs": 3000          wait before the headers of this answer
 //   "closeWithoutAnswer": true     close the connection without any answer
+//   "redirect": "/pkg/b.zip"       a 302 (or "status") with this Location and a short body,
+//                                  without the file's Last-Modified
 //
 // requests() lists every request served (control requests excepted), in arrival order:
 //   {"method", "path", "query" (raw text), "headers" {name: value}, "started", "ended" (seconds on

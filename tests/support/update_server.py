@@ -262,7 +262,11 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
             return
 
-        status, headers, payload = self.default_answer(path, query)
+        if "redirect" in scripted:
+            # As hosts redirect: the Location and a short text, none of the file's own headers.
+            status, headers, payload = 302, {"Location": scripted["redirect"]}, "redirecionado"
+        else:
+            status, headers, payload = self.default_answer(path, query)
         if "status" in scripted:
             status = int(scripted["status"])
             if status != 200 and "body" not in scripted and "bodyBase64" not in scripted:

@@ -8,6 +8,7 @@
 #include "atualizador/core/ZipPlatform.h"
 #include "atualizador/core/ZipStreamReader.h"
 #include "atualizador/exceptions/Failure.h"
+#include "atualizador/util/ConsoleLine.h"
 
 namespace fs = std::filesystem;
 
@@ -45,9 +46,8 @@ void applyTime(const fs::path& out, const char* what, Set&& set) {
         set();
     } catch (const std::exception& e) {
         std::string message = e.what();
-        std::string line = std::string("[ZipUtil] ") + what + zipplatform::pathText(out) + ": " +
-                           (message.empty() ? "null" : message) + "\n";
-        std::fputs(line.c_str(), stderr);
+        util::writeConsoleLine(stderr, std::string("[ZipUtil] ") + what + zipplatform::pathText(out) + ": " +
+                                           (message.empty() ? "null" : message));
     }
 }
 

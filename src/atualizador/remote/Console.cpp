@@ -1,20 +1,12 @@
 #include "atualizador/remote/Console.h"
 
 #include <cstdio>
-#include <string>
+
+#include "atualizador/util/ConsoleLine.h"
 
 namespace atualizador::remote {
 
-namespace {
-void print(std::FILE* stream, std::string_view line) {
-    std::string text(line);
-    text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
-}
-}  // namespace
-
-void printOut(std::string_view line) { print(stdout, line); }
-void printErr(std::string_view line) { print(stderr, line); }
+void printOut(std::string_view line) { util::writeConsoleLine(stdout, line); }
+void printErr(std::string_view line) { util::writeConsoleLine(stderr, line); }
 
 }  // namespace atualizador::remote
