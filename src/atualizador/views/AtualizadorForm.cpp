@@ -25,6 +25,16 @@ const wchar_t kWarningText[] = L"Enquanto o atualizador estiver em execu\u00e7\u
 const wchar_t kFirstMessage[] = L"Verificando arquivos para instala\u00e7\u00e3o, aguarde...";
 const wchar_t kFirstTimeLine[] = L"Tempo de dura\u00e7\u00e3o das tarefas";
 
+// The update icon as the artwork script draws it for 100, 150 and 200 %.
+constexpr int kUpdateIconSizes[] = {90, 135, 180};
+const wchar_t* updateIconResource(int size) {
+    switch (size) {
+    case 135: return L"IMAGE_UPDATE_ICON_135";
+    case 180: return L"IMAGE_UPDATE_ICON_180";
+    default: return L"IMAGE_UPDATE_ICON";
+    }
+}
+
 void place(HWND child, const Rect& r) {
     ::SetWindowPos(child, nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -110,7 +120,13 @@ void Atualizador::applyScale(double scale, const RECT* suggested) {
     jpbProgress.setLook(ProgressLook::fromTheme(statusFont_.get()));
 
     if (iconImage_) {
-        iconBitmap_ = iconImage_->bitmap(Scale::px(iconImage_->width(), scale), Scale::px(iconImage_->height(), scale));
+        // From the drawing nearest to the size on the screen: the 90-pixel one scaled up has
+        // blurred edges at 150 % and 200 %.
+        int side = Scale::px(iconImage_->width(), scale);
+        int drawn = nearestDrawnSize(kUpdateIconSizes, side);
+        std::optional<Image> nearer;
+        if (drawn != iconImage_->width()) nearer = loadImage(updateIconResource(drawn));
+        iconBitmap_ = (nearer ? *nearer : *iconImage_).bitmap(side, side);
     }
     if (backgroundImage_) {
         backgroundBitmap_ = backgroundImage_->bitmap(Scale::px(backgroundImage_->width(), scale),
