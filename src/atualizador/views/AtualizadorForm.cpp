@@ -108,8 +108,10 @@ void Atualizador::applyScale(double scale, const RECT* suggested) {
     const bool first = layout_.content.width == 0;
     scale_ = scale;
 
-    titleFont_ = Fonts::isInstalled(L"Segoe UI Semibold") ? Fonts::make(L"Segoe UI Semibold", 18, FW_NORMAL, scale)
-                                                          : Fonts::make(L"Segoe UI", 18, FW_SEMIBOLD, scale);
+    // "Segoe UI Semibold" is a family of its own whose plain style is the semibold cut. Where it is
+    // missing, the fallback face keeps the plain weight: a semibold fallback is wider, and the
+    // title no longer fits its 230-pixel box.
+    titleFont_ = Fonts::make(L"Segoe UI Semibold", 18, FW_NORMAL, scale);
     warningFont_ = Fonts::make(L"Segoe UI Symbol", 14, FW_NORMAL, scale);
     statusFont_ = Fonts::themeDefault(scale);
     ::SendMessageW(jLabel8, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_.get()), FALSE);
