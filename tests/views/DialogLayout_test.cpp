@@ -29,6 +29,8 @@ TEST(DialogLayoutTest, LinesBreakAtBlanksAndOnlyAnOverlongWordBreaksInside) {
         {L"abc", 5, {L"a", L"b", L"c"}},
         // "\n" ends a line, an empty one stays; blanks inside a line stay, at a break they go.
         {L"a\n\nb\r\nc", 100, {L"a", L"", L"b", L"c"}},
+        {L"fim\n", 100, {L"fim"}},
+        {L"\n", 100, {L""}},
         {L"aa   bb      cc", 100, {L"aa   bb", L"cc"}},
         {L"  recuo", 100, {L"  recuo"}},
         {L"fim   ", 100, {L"fim"}},

@@ -23,10 +23,11 @@ inline constexpr int kBottomPadding = 12; // under the buttons
 // The width of one line of text, drawn on one line (screen pixels).
 using Measure = std::function<int(std::wstring_view line)>;
 
-// The lines of a text within a width. "\n" ends a line (an empty one stays). A line breaks at
-// blanks (spaces and tabs), which the break drops; a word wider than the whole width breaks
-// between two characters, as late as it fits, never inside a surrogate pair, with at least one
-// character on each line. Blanks at the start of a line of the text stay (indentation).
+// The lines of a text within a width. "\n" ends a line; an empty line between two stays, a
+// closing "\n" adds none (the failure dialog's text ends in one). A line breaks at blanks (spaces
+// and tabs), which the break drops; a word wider than the whole width breaks between two
+// characters, as late as it fits, never inside a surrogate pair, with at least one character on
+// each line. Blanks at the start of a line of the text stay (indentation).
 std::vector<std::wstring> wrap(std::wstring_view text, int width, const Measure& measure);
 
 struct Metrics {
