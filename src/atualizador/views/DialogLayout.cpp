@@ -29,8 +29,8 @@ size_t fittingEnd(std::wstring_view text, size_t from, size_t to, int width, con
 }
 
 void wrapLine(std::wstring_view line, int width, const Measure& measure, std::vector<std::wstring>& out) {
-    size_t start = 0;    // where the output line begins
-    size_t end = 0;      // the end of its last word
+    size_t start = 0;  // where the output line begins
+    size_t end = 0;    // the end of its last word
     bool hasWord = false;
     size_t i = 0;
     while (true) {

@@ -14,11 +14,11 @@ namespace atualizador::views {
 // that the arithmetic can be checked; the text's width comes from a measure of the dialog's font.
 namespace DialogLayout {
 // Logical pixels.
-inline constexpr int kPadding = 16;       // around the icon and the text
-inline constexpr int kIconGap = 12;       // between the icon and the text
-inline constexpr int kButtonsGap = 18;    // above the buttons
-inline constexpr int kButtonGap = 8;      // between two buttons
-inline constexpr int kBottomPadding = 12; // under the buttons
+inline constexpr int kPadding = 16;        // around the icon and the text
+inline constexpr int kIconGap = 12;        // between the icon and the text
+inline constexpr int kButtonsGap = 18;     // above the buttons
+inline constexpr int kButtonGap = 8;       // between two buttons
+inline constexpr int kBottomPadding = 12;  // under the buttons
 
 // The width of one line of text, drawn on one line (screen pixels).
 using Measure = std::function<int(std::wstring_view line)>;
