@@ -21,6 +21,8 @@ struct Seen {
     std::wstring className;
     std::vector<std::wstring> texts;
     RECT messageBox{};
+    RECT iconBox{};
+    RECT dialogBox{};
 };
 
 // Runs the dialog on this thread while another thread finds it by title, records what it shows
@@ -35,6 +37,8 @@ Seen whileShown(const std::wstring& title, Show show, std::function<void(HWND)> 
         seen.className = WindowDriver::className(dialog);
         seen.texts = WindowDriver::childTexts(dialog);
         if (HWND message = ::GetDlgItem(dialog, 1000)) ::GetWindowRect(message, &seen.messageBox);
+        if (HWND icon = ::GetDlgItem(dialog, 1001)) ::GetWindowRect(icon, &seen.iconBox);
+        ::GetWindowRect(dialog, &seen.dialogBox);
         act(dialog);
     });
     show();
@@ -116,11 +120,19 @@ TEST_F(DialogsTest, LongTextsWrapAndLineBreaksBreak) {
         L"Longo", [&] { Dialogs::message(nullptr, longLine + "\nfim", "Longo"); },
         [](HWND d) { WindowDriver::clickButton(d, L"OK"); });
     int lineHeight = oneLine.messageBox.bottom - oneLine.messageBox.top;
-    int width = wrapped.messageBox.right - wrapped.messageBox.left;
     ASSERT_GT(lineHeight, 0);
-    EXPECT_LE(width, 420 + 1);  // the message area's width (scale 1 under the tests' display)
-    // 40 words do not fit on one 420-pixel line: several lines, and "fim" on one of its own.
+    // The dialog grows with its text up to the screen's width, and wraps there: 40 words take
+    // more than one line of the screen, and "fim" one of its own.
+    MONITORINFO monitor{sizeof(monitor)};
+    ::GetMonitorInfoW(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    EXPECT_GT(wrapped.messageBox.right - wrapped.messageBox.left, 420);
+    EXPECT_GE(wrapped.dialogBox.left, monitor.rcWork.left);
+    EXPECT_LE(wrapped.dialogBox.right, monitor.rcWork.right);
     EXPECT_GE(wrapped.messageBox.bottom - wrapped.messageBox.top, 3 * lineHeight);
+    // The icon at the top, beside the first line.
+    int iconMiddle = (wrapped.iconBox.top + wrapped.iconBox.bottom) / 2;
+    EXPECT_NEAR(iconMiddle, wrapped.messageBox.top + lineHeight / 2, 1);
+    EXPECT_EQ(wrapped.iconBox.top, oneLine.iconBox.top - oneLine.dialogBox.top + wrapped.dialogBox.top);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -55,6 +56,48 @@ TEST(ImagesTest, TheUpdateIconDecodesWithItsAlpha) {
     pixelsOf(twice.get(), w, h);
     EXPECT_EQ(w, 180);
     EXPECT_TRUE(icon.icon(32));
+}
+
+TEST(ImagesTest, TheUpdateIconIsDrawnAntiAliasedForEachScale) {
+    struct Drawn {
+        const wchar_t* resource;
+        int size;
+    } drawings[] = {{L"IMAGE_UPDATE_ICON", 90}, {L"IMAGE_UPDATE_ICON_135", 135}, {L"IMAGE_UPDATE_ICON_180", 180}};
+    for (const Drawn& d : drawings) {
+        Image image = Image::fromResource(d.resource);
+        ASSERT_EQ(image.width(), d.size);
+        ASSERT_EQ(image.height(), d.size);
+        int w = 0, h = 0;
+        ScopedBitmap bitmap = image.bitmap(d.size, d.size);
+        auto px = pixelsOf(bitmap.get(), w, h);
+        // Smooth edges: a rim of partly covered pixels all along the outline (about 4.8 per pixel
+        // of the image's side; an image of hard edges has next to none).
+        int partial = 0, minX = w, maxX = -1, minY = h, maxY = -1;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t a = px[static_cast<size_t>(y) * w + x].a;
+                if (a == 0) continue;
+                if (a < 255) ++partial;
+                minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+        }
+        EXPECT_GE(partial, 3 * d.size) << d.size;
+        // The same drawing: within x 2..87 and y 7..82 of 90, scaled.
+        double k = d.size / 90.0;
+        EXPECT_NEAR(minX, 2 * k, 1) << d.size;
+        EXPECT_NEAR(maxX + 1, 88 * k, 1) << d.size;
+        EXPECT_NEAR(minY, 7 * k, 1) << d.size;
+        EXPECT_NEAR(maxY + 1, 83 * k, 1) << d.size;
+    }
+
+    // The window takes the drawing nearest to the size on the screen, the larger on a tie.
+    const int sizes[] = {90, 135, 180};
+    struct Case {
+        int wanted, drawn;
+    } cases[] = {{90, 90}, {99, 90}, {113, 135}, {135, 135}, {158, 180}, {180, 180}, {270, 180}, {45, 90}};
+    for (const Case& c : cases) EXPECT_EQ(nearestDrawnSize(sizes, c.wanted), c.drawn) << c.wanted;
+    const int apart[] = {90, 180};
+    EXPECT_EQ(nearestDrawnSize(apart, 135), 180);
 }
 
 TEST(ImagesTest, TheHeaderBackgroundIsOpaqueWithAGlowAtTheTop) {

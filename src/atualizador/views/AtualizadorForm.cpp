@@ -25,6 +25,16 @@ const wchar_t kWarningText[] = L"Enquanto o atualizador estiver em execu\u00e7\u
 const wchar_t kFirstMessage[] = L"Verificando arquivos para instala\u00e7\u00e3o, aguarde...";
 const wchar_t kFirstTimeLine[] = L"Tempo de dura\u00e7\u00e3o das tarefas";
 
+// The update icon as the artwork script draws it for 100, 150 and 200 %.
+constexpr int kUpdateIconSizes[] = {90, 135, 180};
+const wchar_t* updateIconResource(int size) {
+    switch (size) {
+    case 135: return L"IMAGE_UPDATE_ICON_135";
+    case 180: return L"IMAGE_UPDATE_ICON_180";
+    default: return L"IMAGE_UPDATE_ICON";
+    }
+}
+
 void place(HWND child, const Rect& r) {
     ::SetWindowPos(child, nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -98,8 +108,10 @@ void Atualizador::applyScale(double scale, const RECT* suggested) {
     const bool first = layout_.content.width == 0;
     scale_ = scale;
 
-    titleFont_ = Fonts::isInstalled(L"Segoe UI Semibold") ? Fonts::make(L"Segoe UI Semibold", 18, FW_NORMAL, scale)
-                                                          : Fonts::make(L"Segoe UI", 18, FW_SEMIBOLD, scale);
+    // "Segoe UI Semibold" is a family of its own whose plain style is the semibold cut. Where it is
+    // missing, the fallback face keeps the plain weight: a semibold fallback is wider, and the
+    // title no longer fits its 230-pixel box.
+    titleFont_ = Fonts::make(L"Segoe UI Semibold", 18, FW_NORMAL, scale);
     warningFont_ = Fonts::make(L"Segoe UI Symbol", 14, FW_NORMAL, scale);
     statusFont_ = Fonts::themeDefault(scale);
     ::SendMessageW(jLabel8, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_.get()), FALSE);
@@ -110,7 +122,13 @@ void Atualizador::applyScale(double scale, const RECT* suggested) {
     jpbProgress.setLook(ProgressLook::fromTheme(statusFont_.get()));
 
     if (iconImage_) {
-        iconBitmap_ = iconImage_->bitmap(Scale::px(iconImage_->width(), scale), Scale::px(iconImage_->height(), scale));
+        // From the drawing nearest to the size on the screen: the 90-pixel one scaled up has
+        // blurred edges at 150 % and 200 %.
+        int side = Scale::px(iconImage_->width(), scale);
+        int drawn = nearestDrawnSize(kUpdateIconSizes, side);
+        std::optional<Image> nearer;
+        if (drawn != iconImage_->width()) nearer = loadImage(updateIconResource(drawn));
+        iconBitmap_ = (nearer ? *nearer : *iconImage_).bitmap(side, side);
     }
     if (backgroundImage_) {
         backgroundBitmap_ = backgroundImage_->bitmap(Scale::px(backgroundImage_->width(), scale),

@@ -47,10 +47,11 @@ void drawButton(const DRAWITEMSTRUCT& item, const ButtonLook& look, double scale
     const bool pressed = (item.itemState & ODS_SELECTED) != 0;
     const bool focused = (item.itemState & ODS_FOCUS) != 0;
     const double arc = look.arc * scale;
-    const double ringWidth = std::max(1, Scale::px(look.focusWidth, scale));
-    if (focused) Painting::strokeRoundRect(dc.get(), box, arc + 2 * ringWidth, look.focus, ringWidth);
+    const int ringWidth = std::max(1, Scale::px(look.focusWidth, scale));
+    const int inset = ringWidth + Scale::px(1, scale);
+    // The ring's corners are concentric with the face's.
+    if (focused) Painting::fillRoundRing(dc.get(), box, arc + 2 * inset, ringWidth, look.focus);
     RECT face = box;
-    int inset = static_cast<int>(ringWidth) + Scale::px(1, scale);
     ::InflateRect(&face, -inset, -inset);
     Painting::fillRoundRect(dc.get(), face, arc, look.border);
     RECT inner = face;

@@ -3,11 +3,13 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "atualizador/util/Text.h"
 #include "atualizador/views/Button.h"
 #include "atualizador/views/DarkTitleBar.h"
+#include "atualizador/views/DialogLayout.h"
 #include "atualizador/views/Fonts.h"
 #include "atualizador/views/GdiHandles.h"
 #include "atualizador/views/Painting.h"
@@ -45,6 +47,8 @@ struct DialogState {
     ScopedBrush brush;
     ScopedIcon iconHandle;
     TaskModal* modal = nullptr;
+    std::vector<std::wstring> lines;
+    int lineHeight = 0;
 };
 
 const wchar_t* systemIcon(Icon icon) {
@@ -74,6 +78,16 @@ HICON loadSystemIcon(DialogState& s, int size) {
     return static_cast<HICON>(::LoadImageW(nullptr, systemIcon(s.icon), IMAGE_ICON, size, size, LR_SHARED));
 }
 
+// One line of the message, measured and drawn alike.
+constexpr UINT kLineFormat = DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT | DT_TOP;
+
+int lineWidth(HDC dc, std::wstring_view line) {
+    if (line.empty()) return 0;
+    RECT r{0, 0, 0, 0};
+    ::DrawTextW(dc, line.data(), static_cast<int>(line.size()), &r, kLineFormat | DT_CALCRECT);
+    return r.right - r.left;
+}
+
 RECT workAreaFor(HWND owner, POINT fallback) {
     HMONITOR monitor = owner ? ::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST)
                              : ::MonitorFromPoint(fallback, MONITOR_DEFAULTTOPRIMARY);
@@ -84,65 +98,64 @@ RECT workAreaFor(HWND owner, POINT fallback) {
 
 void layout(HWND dialog, DialogState& s) {
     const double k = s.scale;
-    auto px = [k](double v) { return Scale::px(v, k); };
-    HDC dc = ::GetDC(dialog);
-
-    const int pad = px(16), gap = px(12), iconSize = px(Theme::integer("OptionPane.iconSize", 32));
-    const int textMax = px(Theme::integer("OptionPane.messageAreaWidth", 420));
-    // The text's own width, up to the maximum, then its height wrapped to that width.
-    RECT measure{0, 0, textMax, 0};
-    {
-        SelectObjectScope select(dc, s.font.get());
-        ::DrawTextW(dc, s.message.c_str(), -1, &measure,
-                    DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX);
-    }
-    int textW = std::min<int>(textMax, measure.right - measure.left);
-    int textH = measure.bottom - measure.top;
-
-    std::vector<SIZE> sizes;
-    int buttonsW = 0, buttonH = 0;
-    for (const auto& b : s.buttons) {
-        SIZE size = buttonSize(dc, s.font.get(), b.text, s.buttonLook, k);
-        sizes.push_back(size);
-        buttonsW += size.cx;
-        buttonH = std::max<int>(buttonH, size.cy);
-    }
-    const int buttonGap = px(8);
-    buttonsW += buttonGap * static_cast<int>(s.buttons.size() - 1);
-    ::ReleaseDC(dialog, dc);
-
-    const int bodyH = std::max(iconSize, textH);
-    const int clientW = std::max(pad + iconSize + gap + textW + pad, pad + buttonsW + pad);
-    const int clientH = pad + bodyH + px(18) + buttonH + px(12);
-
-    ::SetWindowPos(::GetDlgItem(dialog, kIconId), nullptr, pad, pad, iconSize, iconSize, SWP_NOZORDER);
-    int textY = pad + (bodyH - textH) / 2;
-    ::SetWindowPos(::GetDlgItem(dialog, kMessageId), nullptr, pad + iconSize + gap, textY, textW, textH, SWP_NOZORDER);
-    int x = clientW - pad - buttonsW, y = clientH - px(12) - buttonH;
-    for (size_t i = 0; i < s.buttons.size(); ++i) {
-        ::SetWindowPos(::GetDlgItem(dialog, s.buttons[i].id), nullptr, x, y, sizes[i].cx, buttonH, SWP_NOZORDER);
-        x += sizes[i].cx + buttonGap;
-    }
-
-    RECT frame{0, 0, clientW, clientH};
+    RECT frame{0, 0, 0, 0};
     DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_STYLE));
     DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_EXSTYLE));
     ::AdjustWindowRectExForDpi(&frame, style, FALSE, exStyle, ::GetDpiForWindow(dialog));
-    int w = frame.right - frame.left, h = frame.bottom - frame.top;
-
-    RECT over;
+    const int frameW = frame.right - frame.left, frameH = frame.bottom - frame.top;
     POINT cursor{0, 0};
-    if (s.owner) {
-        ::GetWindowRect(s.owner, &over);
-    } else {
-        over = workAreaFor(nullptr, cursor);
-    }
     RECT work = workAreaFor(s.owner, cursor);
+
+    HDC dc = ::GetDC(dialog);
+    DialogLayout::Metrics m;
+    m.scale = k;
+    m.iconSize = Scale::px(Theme::integer("OptionPane.iconSize", 32), k);
+    m.lineHeight = textExtent(dc, s.font.get(), L"").cy;
+    m.maxClientWidth = (work.right - work.left) - frameW;
+    for (const auto& b : s.buttons) {
+        SIZE size = buttonSize(dc, s.font.get(), b.text, s.buttonLook, k);
+        m.buttons.push_back({size.cx, size.cy});
+    }
+    DialogLayout::Layout l;
+    {
+        SelectObjectScope select(dc, s.font.get());
+        l = DialogLayout::layout(s.message, [dc](std::wstring_view line) { return lineWidth(dc, line); }, m);
+    }
+    ::ReleaseDC(dialog, dc);
+    s.lines = l.lines;
+    s.lineHeight = m.lineHeight;
+
+    auto place = [dialog](int id, const Rect& r) {
+        ::SetWindowPos(::GetDlgItem(dialog, id), nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER);
+    };
+    place(kIconId, l.icon);
+    place(kMessageId, l.text);
+    for (size_t i = 0; i < s.buttons.size(); ++i) place(s.buttons[i].id, l.buttons[i]);
+
+    int w = l.client.width + frameW, h = l.client.height + frameH;
+    RECT over = work;
+    if (s.owner) ::GetWindowRect(s.owner, &over);
     int left = over.left + ((over.right - over.left) - w) / 2;
     int top = over.top + ((over.bottom - over.top) - h) / 2;
     left = std::clamp<int>(left, work.left, std::max<int>(work.left, work.right - w));
     top = std::clamp<int>(top, work.top, std::max<int>(work.top, work.bottom - h));
     ::SetWindowPos(dialog, nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The message's lines as the layout made them, one under the other; the control's own text is
+// the whole message (what screen readers and automation tools read).
+void drawMessage(const DRAWITEMSTRUCT& item, const DialogState& s) {
+    HDC dc = item.hDC;
+    Painting::fillRect(dc, item.rcItem, s.background);
+    SelectObjectScope select(dc, s.font.get());
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, Painting::rgb(s.foreground));
+    RECT line = item.rcItem;
+    for (const auto& text : s.lines) {
+        line.bottom = line.top + s.lineHeight;
+        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line, kLineFormat);
+        line.top = line.bottom;
+    }
 }
 
 void initDialog(HWND dialog, DialogState& s) {
@@ -162,9 +175,8 @@ void initDialog(HWND dialog, DialogState& s) {
                                   dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIconId)), instance, nullptr);
     int iconSize = Scale::px(Theme::integer("OptionPane.iconSize", 32), s.scale);
     ::SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(loadSystemIcon(s, iconSize)), 0);
-    HWND text = ::CreateWindowExW(0, L"STATIC", s.message.c_str(),
-                                  WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, 0, 0, 0, 0, dialog,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMessageId)), instance, nullptr);
+    HWND text = ::CreateWindowExW(0, L"STATIC", s.message.c_str(), WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0, 0, 0, 0,
+                                  dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMessageId)), instance, nullptr);
     ::SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(s.font.get()), FALSE);
     for (const auto& b : s.buttons) {
         HWND button = ::CreateWindowExW(0, L"BUTTON", b.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 0,
@@ -205,7 +217,14 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         }
         return TRUE;
     case WM_DRAWITEM:
-        if (s) drawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), s->buttonLook, s->scale);
+        if (s) {
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item.CtlID == kMessageId) {
+                drawMessage(item, *s);
+            } else {
+                drawButton(item, s->buttonLook, s->scale);
+            }
+        }
         return TRUE;
     case WM_COMMAND: {
         int id = LOWORD(wParam);

@@ -4,8 +4,9 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
-#include <string>
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/util/Resources.h"
@@ -131,6 +132,15 @@ ScopedIcon Image::icon(int size) const {
     info.hbmColor = color.get();
     info.hbmMask = mask.get();
     return ScopedIcon(::CreateIconIndirect(&info));
+}
+
+int nearestDrawnSize(std::span<const int> sizes, int wanted) {
+    int best = sizes.empty() ? wanted : sizes.front();
+    for (int size : sizes) {
+        int distance = std::abs(size - wanted), bestDistance = std::abs(best - wanted);
+        if (distance < bestDistance || (distance == bestDistance && size > best)) best = size;
+    }
+    return best;
 }
 
 void drawBitmap(HDC dc, HBITMAP bitmap, int x, int y) {

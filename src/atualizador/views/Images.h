@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <span>
 
 #include "atualizador/views/GdiHandles.h"
 
@@ -33,6 +34,10 @@ private:
     explicit Image(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
+
+// Of an image drawn at several pixel sizes, the one to scale for `wanted` pixels: the nearest,
+// the larger of two equally near (scaled down, drawn edges stay crisp; scaled up, they blur).
+int nearestDrawnSize(std::span<const int> sizes, int wanted);
 
 // Draws a premultiplied 32-bit bitmap at (x, y), clipped to the DC's clip region.
 void drawBitmap(HDC dc, HBITMAP bitmap, int x, int y);
