@@ -221,22 +221,37 @@ TEST(Etapa1LibsTest, DownloadsRunInParallelUpToThePoolSize) {
     Stage1 s;
     const int threads = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
     const int libs = threads + 2;
-    json rows = json::array();
-    for (int i = 0; i < libs; ++i) {
-        s.remote("lib" + std::to_string(i) + ".jar", 64);
+    for (int i = 0; i < libs; ++i) s.remote("lib" + std::to_string(i) + ".jar", 64);
+    s.server->closeGate("/api/v1/ftp/download");
+    std::exception_ptr failure;
+    std::jthread worker = core::startThread("atualizacao", [&] {
+        try {
+            s.service.etapa1Libs();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+
+    // The pool fills up behind the closed gate...
+    json gate;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((gate = s.server->gate())["arrived"] < threads && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    s.server->control({{"rules", json::array({{{"path", "/api/v1/ftp/download"}, {"responses", {{{"headerDelayMs", 400}}}}, {"repeat", true}}})}});
-    s.service.etapa1Libs();
-    std::vector<json> d = s.downloads();
-    ASSERT_EQ(d.size(), static_cast<size_t>(libs));
-    int most = 0;
-    for (auto& a : d) {
-        double t = a["started"].get<double>() + 0.2;
-        int overlapping = 0;
-        for (auto& b : d) overlapping += b["started"].get<double>() <= t && t < b["ended"].get<double>();
-        most = std::max(most, overlapping);
-    }
-    EXPECT_EQ(most, threads);
+    ASSERT_EQ(gate["inFlight"], threads) << gate.dump();
+    // ...and nothing more arrives while every worker waits: a pool with a thread too many shows
+    // it here (a slow machine can only make the look miss it, never fail a right pool).
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(s.server->gate()["arrivedClosed"], threads);
+    s.server->openGate();
+    worker.join();
+
+    if (failure) std::rethrow_exception(failure);
+    gate = s.server->gate();
+    EXPECT_EQ(gate["arrived"], libs) << gate.dump();
+    EXPECT_EQ(gate["peak"], threads) << gate.dump();
+    EXPECT_EQ(gate["released"], 0) << gate.dump();
+    for (int i = 0; i < libs; ++i) EXPECT_EQ(fs::file_size(s.lib / ("lib" + std::to_string(i) + ".jar")), 64u) << i;
 }
 
 TEST(Etapa1LibsTest, InterruptionWhileDownloadsAreSlowEndsTheStagePromptly) {

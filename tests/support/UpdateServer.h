@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -51,6 +52,13 @@ namespace atualizador::testing {
 //    actually written), "complete" (the whole announced body was sent)}; "ended" is null while the
 //    server still answers the request (a client may have its whole body before that), so pass
 //    settled = true to wait (up to 10 s) until every recorded request has ended.
+//
+// closeGate(path) holds every request for that path when it arrives, until openGate() or until
+// `bound` has passed since it arrived (a test that fails before it opens the gate cannot hang its
+// client); each call starts the counts again. gate() reports the requests for the path since then:
+//   {"path", "open", "arrived", "arrivedClosed" (while the gate was closed), "inFlight" (arrived,
+//    not yet answered in full), "peak" (the most in flight at once), "released" (by the bound)}
+// The gate is kept apart from control(): a later control() call leaves it as it is.
 class UpdateServer {
 public:
     // PEM files of a certificate (with its chain) and its key: the API and the package host are
@@ -72,6 +80,10 @@ public:
 
     void control(const nlohmann::json& settings);
     nlohmann::json requests(bool settled = false) const;
+
+    void closeGate(const std::string& path, std::chrono::milliseconds bound = std::chrono::seconds(10));
+    void openGate();
+    nlohmann::json gate() const;
 
 private:
     struct Lifeline;
