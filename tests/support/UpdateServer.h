@@ -42,6 +42,7 @@ namespace atualizador::testing {
 //                                  null leaves the header out (Date included), a list repeats it
 //   "contentLength": 100000        the announced length, whatever is sent
 //   "cutAfter": 1024               send that many body bytes, then close the connection
+//   "stallAfter": 1024             send that many body bytes, then nothing until the client closes
 //   "bytesPerSecond": 10000        a slow body
 //   "headerDelayMs": 3000          wait before the headers of this answer
 //   "closeWithoutAnswer": true     close the connection without any answer

@@ -48,6 +48,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 CHUNK = 65536
 LIFELINE_GRACE = 30.0  # seconds; only with --lifeline
+STALL_LIMIT = 120.0  # seconds that a stalled body holds its connection at most
 
 
 class Server(ThreadingHTTPServer):
@@ -380,8 +381,13 @@ class Handler(BaseHTTPRequestHandler):
             record["complete"] = True
             return
         limit = min(length, int(scripted["cutAfter"])) if "cutAfter" in scripted else length
+        if "stallAfter" in scripted:
+            limit = min(length, int(scripted["stallAfter"]))
         rate = int(scripted.get("bytesPerSecond", 0))
         self.send_payload(payload, limit, rate, record)
+        if "stallAfter" in scripted:
+            self.stall()
+            return
         if limit < announced:
             # The body ends before its announced length: the connection must close.
             self.close_connection = True
@@ -389,6 +395,18 @@ class Handler(BaseHTTPRequestHandler):
             self.connection.shutdown(2)
             return
         record["complete"] = True
+
+    def stall(self):
+        """Sends nothing more and holds the connection until the client closes it (at most
+        STALL_LIMIT seconds), then closes it without completing the body."""
+        self.close_connection = True
+        self.wfile.flush()
+        self.connection.settimeout(STALL_LIMIT)
+        try:
+            while self.connection.recv(4096):
+                pass
+        except OSError:
+            pass
 
     def send_payload(self, payload, limit, rate, record):
         source = None if isinstance(payload, bytes) else open(payload.path, "rb")
