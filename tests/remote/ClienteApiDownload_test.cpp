@@ -153,7 +153,9 @@ TEST_F(ClienteApiDownloadTest, FileTimeFromTheResponse) {
     for (const Case& c : cases) {
         answers({{{"headers", c.headers}}});
         fs::path target = local.path() / L"x.zip";
+        const auto before = std::chrono::system_clock::now();
         Run run = download("sistema/Zelmari-Kesmo.zip", target);
+        const auto after = std::chrono::system_clock::now();
         EXPECT_EQ(described(run.failure), "no failure");
         EXPECT_EQ(readFile(target), content(3000));
         std::vector<std::string> out{"[ClienteApi] Baixando URL: " + urlOf("filePath=sistema%2FZelmari-Kesmo.zip") +
@@ -162,9 +164,12 @@ TEST_F(ClienteApiDownloadTest, FileTimeFromTheResponse) {
             out.push_back(std::string("[ClienteApi] Aplicado last-modified ao arquivo: ") + c.applied);
             EXPECT_EQ(modifiedTime(target), c.applied);
         } else {
-            // the file keeps the time at which it was written
-            auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-            EXPECT_LT(std::abs(modified(target).epochSecond - now.count()), 60) << modifiedTime(target);
+            // the file keeps the time at which it was written (to the file system's second)
+            auto seconds = [](std::chrono::system_clock::time_point t) {
+                return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+            };
+            EXPECT_GE(modified(target).epochSecond, seconds(before) - 1) << modifiedTime(target);
+            EXPECT_LE(modified(target).epochSecond, seconds(after) + 1) << modifiedTime(target);
         }
         EXPECT_EQ(run.out, out) << c.headers.dump();
         EXPECT_TRUE(run.err.empty()) << c.headers.dump();
