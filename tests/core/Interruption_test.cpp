@@ -3,9 +3,10 @@
 // release between the two is lost and the waiter sleeps for ever. std::binary_semaphore waits that
 // way, and so does every condition_variable_any wait with a stop token, through the semaphore that
 // ~stop_callback waits on while request_stop runs the callback. The build defines
-// _GLIBCXX_USE_POSIX_SEMAPHORE=1, which puts the semaphores on sem_t; without it these loops hung
-// within a few hundred rounds under Wine. A hang cannot be undone from inside the process, so a
-// watchdog ends the process with a failure when a loop stops making progress.
+// _GLIBCXX_USE_POSIX_SEMAPHORE=1, which puts the semaphores on sem_t; without it both loops hung
+// in every run under Wine (6 of 6 each: the ping-pong mostly in its first rounds, the stop
+// requests within 350). A hang cannot be undone from inside the process, so a watchdog ends the
+// process with a failure when a loop stops making progress.
 #include "atualizador/core/Interruption.h"
 
 #include <windows.h>
