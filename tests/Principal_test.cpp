@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "atualizador/util/PropertiesFormatError.h"
+#include "atualizador/util/Text.h"
 #include "atualizador/views/UiScale.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -37,6 +43,37 @@ TEST(PrincipalTest, ScaleNumberText) {
     for (const Case& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;
     EXPECT_EQ(numberText(std::numeric_limits<double>::quiet_NaN()), "NaN");
     EXPECT_EQ(numberText(-std::numeric_limits<double>::infinity()), "-Infinity");
+}
+
+// Principal::main on this thread: the start-up it posts to the GUI thread never runs here, since
+// this test has none.
+TEST(PrincipalTest, TheScaleSettingComesFromTheVariableElseFromTheCommandLine) {
+    struct Case {
+        const wchar_t* variable;  // null: not set
+        const wchar_t* argument;
+        const char* setting;      // null: left unset
+    } cases[] = {
+        {L" 150% ", L"--uiscale=2", "150%"},
+        {L" \t ", L"--uiscale=2", "2.0"},
+        {nullptr, L"--uiscale=1.25", "1.25"},
+        {nullptr, L"--uiscale=grande", nullptr},
+        {L"", L"--uiscale=", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(atualizador::util::narrow(std::wstring(c.argument)));
+        atualizador::views::UiScale::clear();
+        if (c.variable && *c.variable) {
+            ASSERT_EQ(_wputenv_s(L"ZELMARI_UI_SCALE", c.variable), 0);
+        } else {
+            ASSERT_EQ(_wputenv_s(L"ZELMARI_UI_SCALE", L""), 0);  // an empty value removes it
+        }
+        atualizador::testing::LogCapture log;
+        Principal::main({c.argument});
+        EXPECT_EQ(log.lines("INFO"), std::vector<std::string>{std::string("INFO ui.scale=") + (c.setting ? c.setting : "null")});
+        EXPECT_EQ(atualizador::views::UiScale::get(), c.setting ? std::optional<std::string>(c.setting) : std::nullopt);
+    }
+    _wputenv_s(L"ZELMARI_UI_SCALE", L"");
+    atualizador::views::UiScale::clear();
 }
 
 }  // namespace

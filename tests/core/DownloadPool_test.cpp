@@ -41,13 +41,15 @@ TEST(DownloadPoolTest, EveryTaskRunsAndFailuresComeBackInTaskOrder) {
 }
 
 TEST(DownloadPoolTest, InterruptingTheWaiterInterruptsTheRunningTasks) {
-    std::atomic<int> sawInterruption{0};
+    std::atomic<int> started{0}, sawInterruption{0};
     std::exception_ptr failure;
     std::jthread waiter = atualizador::core::startThread("atualizacao", [&] {
         DownloadPool pool(2, "libs-");
         std::vector<std::function<void()>> tasks;
         for (int i = 0; i < 3; ++i) {
             tasks.push_back([&] {
+                ++started;
+                // A task that the stop request misses sleeps its 30 s out and is not counted.
                 if (!atualizador::core::sleepInterruptibly(30s)) ++sawInterruption;
             });
         }
@@ -57,12 +59,14 @@ TEST(DownloadPoolTest, InterruptingTheWaiterInterruptsTheRunningTasks) {
             failure = std::current_exception();
         }
     });
-    std::this_thread::sleep_for(300ms);
-    auto asked = std::chrono::steady_clock::now();
+    // Both workers have taken a task; the third waits in the queue.
+    auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (started < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(started, 2);
     waiter.request_stop();
     waiter.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
-    EXPECT_EQ(sawInterruption, 2);  // the third task was still queued
+    EXPECT_EQ(sawInterruption, 2);
+    EXPECT_EQ(started, 2);  // the queued task never ran
     ASSERT_TRUE(failure);
     EXPECT_THROW(std::rethrow_exception(failure), atualizador::exceptions::InterruptedException);
 }

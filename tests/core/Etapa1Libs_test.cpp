@@ -163,7 +163,8 @@ TEST(Etapa1LibsTest, TheFirstFailureInListingOrderEndsTheStageWrapped) {
     s.remote("b.jar", 100);
     s.remote("c.jar", 100);
     s.local("Old.jar", 1);
-    json notFound = {{"status", 404}, {"body", "sumiu"}};
+    // b.jar's failure is the first in task order and the last in time (c.jar fails at once).
+    json notFound = {{"status", 404}, {"body", "sumiu"}, {"headerDelayMs", 400}};
     s.listing(json::array({{{"name", "a.jar"}, {"size", 100}}, {{"name", "b.jar"}, {"size", 100}}, {{"name", "c.jar"}, {"size", 100}}}),
               json::array({{{"path", "/api/v1/ftp/download"}, {"query", {{"filePath", "sistema/lib/b.jar"}}}, {"responses", {notFound}}, {"repeat", true}},
                            {{"path", "/api/v1/ftp/download"}, {"query", {{"filePath", "sistema/lib/c.jar"}}}, {"responses", {{{"status", 403}}}}, {"repeat", true}}}));
@@ -288,29 +289,8 @@ TEST(Etapa1LibsTest, DownloadsRunInParallelUpToThePoolSize) {
     Stage1 s;
     const int threads = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
     const int libs = threads + 2;
-    json rows = json::array();
-    for (int i = 0; i < libs; ++i) {
-        s.remote("lib" + std::to_string(i) + ".jar", 64);
-    }
-    s.server->control({{"rules", json::array({{{"path", "/api/v1/ftp/download"}, {"responses", {{{"headerDelayMs", 400}}}}, {"repeat", true}}})}});
-    s.service.etapa1Libs();
-    std::vector<json> d = s.downloads();
-    ASSERT_EQ(d.size(), static_cast<size_t>(libs));
-    int most = 0;
-    for (auto& a : d) {
-        double t = a["started"].get<double>() + 0.2;
-        int overlapping = 0;
-        for (auto& b : d) overlapping += b["started"].get<double>() <= t && t < b["ended"].get<double>();
-        most = std::max(most, overlapping);
-    }
-    EXPECT_EQ(most, threads);
-}
-
-TEST(Etapa1LibsTest, InterruptionWhileDownloadsAreSlowEndsTheStagePromptly) {
-    Stage1 s;
-    s.remote("a.jar", 200000);
-    s.remote("b.jar", 200000);
-    s.server->control({{"rules", json::array({{{"path", "/api/v1/ftp/download"}, {"responses", {{{"bytesPerSecond", 20000}}}}, {"repeat", true}}})}});
+    for (int i = 0; i < libs; ++i) s.remote("lib" + std::to_string(i) + ".jar", 64);
+    s.server->closeGate("/api/v1/ftp/download");
     std::exception_ptr failure;
     std::jthread worker = core::startThread("atualizacao", [&] {
         try {
@@ -319,16 +299,63 @@ TEST(Etapa1LibsTest, InterruptionWhileDownloadsAreSlowEndsTheStagePromptly) {
             failure = std::current_exception();
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+    // The pool fills up behind the closed gate...
+    json gate;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((gate = s.server->gate())["arrived"] < threads && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(gate["inFlight"], threads) << gate.dump();
+    // ...and nothing more arrives while every worker waits: a pool with a thread too many shows
+    // it here (a slow machine can only make the look miss it, never fail a right pool).
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(s.server->gate()["arrivedClosed"], threads);
+    s.server->openGate();
+    worker.join();
+
+    if (failure) std::rethrow_exception(failure);
+    gate = s.server->gate();
+    EXPECT_EQ(gate["arrived"], libs) << gate.dump();
+    EXPECT_EQ(gate["peak"], threads) << gate.dump();
+    EXPECT_EQ(gate["released"], 0) << gate.dump();
+    for (int i = 0; i < libs; ++i) EXPECT_EQ(fs::file_size(s.lib / ("lib" + std::to_string(i) + ".jar")), 64u) << i;
+}
+
+TEST(Etapa1LibsTest, InterruptionWhileDownloadsAreSlowEndsTheStagePromptly) {
+    Stage1 s;
+    s.remote("a.jar", 4000000);
+    s.remote("b.jar", 4000000);
+    // 50 s per library, while one read of 64 KiB takes 0.8 s: Wine's WinHTTP returns a read that
+    // is in progress only once its buffer is full, so the stage can end only between reads.
+    s.server->control({{"rules", json::array({{{"path", "/api/v1/ftp/download"}, {"responses", {{{"bytesPerSecond", 80000}}}}, {"repeat", true}}})}});
+    std::exception_ptr failure;
+    std::jthread worker = core::startThread("atualizacao", [&] {
+        try {
+            s.service.etapa1Libs();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    // Both bodies are arriving.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        std::vector<json> d = s.downloads();
+        size_t arriving = std::count_if(d.begin(), d.end(), [](const json& r) { return r["bodySent"].get<std::int64_t>() > 0; });
+        if (arriving == 2 || std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     auto stopAsked = std::chrono::steady_clock::now();
     worker.request_stop();
     worker.join();
     auto took = std::chrono::steady_clock::now() - stopAsked;
-    // Under Wine a read in progress returns only with its data (about 2 s here); on Windows the
-    // pending read is abandoned at once.
-    EXPECT_LT(took, std::chrono::seconds(5)) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     ASSERT_TRUE(failure);
     EXPECT_THROW(std::rethrow_exception(failure), exceptions::InterruptedException);
+    // Neither download had been sent whole when the stage ended.
+    std::vector<json> d = s.downloads();
+    ASSERT_EQ(d.size(), 2u);
+    for (const json& r : d) EXPECT_FALSE(r["complete"]) << r.dump();
+    // Under Wine that is up to one read's time; on Windows the pending read is abandoned at once.
     std::printf("stage 1 ended %lld ms after the interruption\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
 }

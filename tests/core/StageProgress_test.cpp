@@ -117,11 +117,14 @@ TEST(StageProgressTest, BarStateIsReadWhenThePostedChangeRuns) {
     Fixture f;
     f.progress.begin(10, "a");
     f.progress.add(5, std::string("b"));  // computed with a total...
-    f.progress.begin(0, "c");             // ...but runs after the next stage dropped it
-    f.window.drain();
+    f.progress.begin(0, "c");             // ...but it runs after the next stage dropped it
+    ASSERT_EQ(f.window.posted.size(), 3u);
+    f.window.posted[0]();
+    f.window.posted[1]();  // the add's change alone: the value it computed, the bar state of now
+    EXPECT_EQ(f.window.value, 50);
     EXPECT_TRUE(f.window.indeterminate);
     EXPECT_FALSE(f.window.stringPainted);
-    EXPECT_EQ(f.window.text, "c");
+    EXPECT_EQ(f.window.text.rfind("b" + kBullet, 0), 0u) << f.window.text;
 }
 
 TEST(StageProgressTest, ConcurrentAddsLoseNothing) {

@@ -331,4 +331,59 @@ TEST_F(Etapa2Test, AFailedDownloadExtractsNothing) {
     EXPECT_FALSE(run.finished());
 }
 
+TEST_F(Etapa2Test, ARepeatedAttemptCountsItsBytesAgain) {
+    // Attempt 1 ends after 1000 bytes; attempt 2 reports the whole package from its start again,
+    // and the download total goes on from where attempt 1 left it.
+    server->control({{"rules", {{{"path", "/api/v1/ftp/download"}, {"responses", {{{"cutAfter", 1000}}}}}}}});
+    StageRun run(*server);
+    run.etapa2();
+    EXPECT_EQ(downloads(), 2);
+    ASSERT_FALSE(run.download.empty());
+    std::int64_t previous = 0;
+    bool sawTheCut = false;
+    for (const ProgressPoint& p : run.download) {
+        EXPECT_EQ(p.total, static_cast<std::int64_t>(package.size()));
+        EXPECT_GT(p.done, previous);
+        sawTheCut = sawTheCut || p.done == 1000;
+        previous = p.done;
+    }
+    EXPECT_TRUE(sawTheCut);
+    EXPECT_EQ(run.download.back().done, 1000 + static_cast<std::int64_t>(package.size()));
+    EXPECT_EQ(readFile(run.package()), package);
+    EXPECT_TRUE(run.extracted());
+    EXPECT_TRUE(run.finished());
+}
+
+TEST_F(Etapa2Test, AnEntryThatCannotBeExtractedEndsTheStage) {
+    struct Case {
+        const char* package;
+        std::string failure;  // its beginning
+        bool firstExtracted;
+    } cases[] = {
+        // Only the extraction looks at names: the entry before the traversal stays.
+        {"traversal-0.zip", "Zip traversal: ../evil.txt", true},
+        // The estimate reads every entry's data first: nothing is written.
+        {"damaged-second.zip", "Pacote ZIP inválido (entrada second.txt): ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.package);
+        std::string bad = readFile(zipFixture(c.package));
+        writeFile(root.path() / kZip, bad);
+        writeFile(root.path() / L"sistema" / kZip, bad);
+        StageRun run(*server);
+        try {
+            run.etapa2();
+            ADD_FAILURE() << "stage 2 succeeded";
+        } catch (const atualizador::exceptions::IOException& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.failure, 0), 0u) << e.what();
+        }
+        EXPECT_TRUE(run.logged("INFO Extraindo arquivos do pacote Zelmari-Kesmo.zip..."));
+        EXPECT_FALSE(run.finished());
+        for (const std::string& text : run.window.labelTexts) EXPECT_EQ(text.find("Etapa 2 concluída"), std::string::npos) << text;
+        EXPECT_EQ(fs::exists(run.base.path() / L"first.txt"), c.firstExtracted);
+        EXPECT_FALSE(fs::exists(run.base.path() / L"after.txt"));
+        EXPECT_FALSE(fs::exists(run.base.path().parent_path() / L"evil.txt"));
+    }
+}
+
 }  // namespace

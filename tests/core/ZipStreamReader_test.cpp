@@ -157,6 +157,9 @@ TEST(ZipStreamReaderTest, DamagedOrUnsupportedEntriesFail) {
         {"bzip2.zip", "Pacote ZIP inválido (entrada b.txt): método de compressão não suportado: 12"},
         {"encrypted.zip", "Pacote ZIP inválido (entrada tree/um.txt): entrada criptografada não é suportada"},
         {"badutf8.zip", "Pacote ZIP inválido: nome de entrada que não é UTF-8 válido"},
+        {"overrun.zip", "Pacote ZIP inválido (entrada x.txt): tamanho inválido (esperado 38, obtido mais)"},
+        {"short-csize.zip", "Pacote ZIP inválido (entrada x.txt): tamanho compactado inválido (os dados continuam além de "},
+        {"long-csize.zip", "Pacote ZIP inválido (entrada x.txt): tamanho compactado inválido (esperado "},
     };
     for (const Case& c : cases) {
         try {

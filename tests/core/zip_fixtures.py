@@ -280,6 +280,27 @@ def damaged_packages():
     write("badutf8.zip", data)
 
 
+def size_packages():
+    # A few bytes each: local-header sizes that the data contradict (more data than the declared
+    # size; a compressed size one byte short and one byte long); and a damaged entry after a sound
+    # one, before another.
+    entries_package("sizes.zip", [("x.txt", b"dados a mais\n" * 3)])
+    with zipfile.ZipFile(os.path.join(OUT, "sizes.zip")) as z:
+        header = z.getinfo("x.txt").header_offset
+    for name, field, delta in (("overrun.zip", 22, -1), ("short-csize.zip", 18, -1), ("long-csize.zip", 18, 1)):
+        data = read("sizes.zip")
+        at = header + field
+        data[at:at + 4] = struct.pack("<I", struct.unpack("<I", data[at:at + 4])[0] + delta)
+        write(name, data)
+
+    entries_package("damaged-second.zip",
+                    [("first.txt", b"primeiro\n"), ("second.txt", b"segundo\n" * 20), ("after.txt", b"depois\n")])
+    data = read("damaged-second.zip")
+    start, length = data_range("damaged-second.zip", "second.txt")
+    data[start + length // 2] ^= 0x55
+    write("damaged-second.zip", data)
+
+
 def entries_package(name, entries):
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")  # duplicate names are the point of one of them
@@ -308,6 +329,7 @@ def main():
     bsdtar_package()
     damaged_packages()
     layout_packages()
+    size_packages()
     with open(os.path.join(OUT, "stamp"), "w") as f:
         f.write("ok\n")
 

@@ -4,9 +4,11 @@
 
 #include "support/Process.h"
 #include "support/TempDir.h"
+#include "support/WindowDriver.h"
 
 namespace fs = std::filesystem;
 using namespace atualizador::testing;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -30,14 +32,18 @@ TEST(StartupTest, DebugLevelAndTheScaleLineReachTheLogFile) {
     ProcessOptions options;
     options.workingDirectory = work.path();
     options.environment[L"ZELMARI_UI_SCALE"] = L" 150% ";
-    // Nothing answers there: the run fails at once and its dialog waits; the time-out ends it.
+    // Nothing answers there: the run fails at once and its dialog waits to be acknowledged.
     options.environment[L"ZELMARI_API_BASE_URL"] = L"http://127.0.0.1:9/api/v1";
     options.environment[L"ZELMARI_PACKAGE_BASE_URL"] = L"http://127.0.0.1:9/pkg/";
-    options.timeout = std::chrono::milliseconds(8000);
-    ProcessResult r = runProcess(productExe(), {L"--log=debug", L"--uiscale=2", L"--path=" + work.path().wstring()},
-                                 options);
+    RunningProcess program(productExe(), {L"--log=debug", L"--uiscale=2", L"--path=" + work.path().wstring()}, options);
+    HWND dialog = WindowDriver::findWindow(L"Mensagem", 60s, program.id());
+    EXPECT_NE(dialog, nullptr);
+    if (dialog) WindowDriver::clickButton(dialog, L"OK");
+    ProcessResult r = program.finish();
+    EXPECT_FALSE(r.timedOut);
     std::string log = readFile(work.path() / "logs" / "app.log");
     EXPECT_NE(log.find("INFO  [main] a.Principal - ui.scale=150%"), std::string::npos) << log;
+    EXPECT_NE(log.find("DEBUG "), std::string::npos) << log;
     EXPECT_NE(r.out.find("[main] INFO  atualizador.Principal - ui.scale=150%"), std::string::npos) << r.out;
 }
 

@@ -2,10 +2,11 @@
 // window driven through Win32 messages from this process.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <commctrl.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "atualizador/util/Paths.h"
@@ -19,6 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace atualizador::testing;
 using atualizador::util::narrow;
+using nlohmann::json;
 namespace fs = std::filesystem;
 
 const std::wstring kTitle = L"Zelmari - Atualizador 3.1";
@@ -83,24 +85,46 @@ ProcessResult runAnswering(RunningProcess& program, std::vector<std::string>& di
     return program.finish();
 }
 
-// The engine runs stage 2 when it asks the package host about the package.
-bool packageChecked(SampleInstallation& install) {
-    for (const auto& r : install.server().requests()) {
-        if (r["path"].get<std::string>().rfind("/pkg/", 0) == 0) return true;
+// One sample installation and one run of the program per test. A test that fails shows the
+// program's log and console output, whatever went wrong in the run.
+class UpdateRunTest : public ::testing::Test {
+protected:
+    SampleInstallation& installation(const std::vector<std::pair<std::string, std::string>>& extraEntries = {}) {
+        install_ = std::make_unique<SampleInstallation>(extraEntries);
+        return *install_;
     }
-    return false;
-}
-#define SKIP_WITHOUT_STAGE_2(install)                                                                   \
-    if (!packageChecked(install)) GTEST_SKIP() << "the update run does not check the package (stage 2 " \
-                                                  "is not part of UpdateService::runAll in this build)"
+    RunningProcess& start(bool restart) {
+        program_ = std::make_unique<RunningProcess>(productExe(), install_->arguments(restart), install_->options());
+        return *program_;
+    }
+    void TearDown() override {
+        if (!HasFailure() || !install_) return;
+        ProcessResult r = program_ ? program_->kill() : ProcessResult{};
+        std::printf("--- logs/app.log ---\n%s--- standard output ---\n%s--- standard error ---\n%s---\n",
+                    fileText(install_->work() / L"logs" / L"app.log").c_str(), r.out.c_str(), r.err.c_str());
+    }
 
-TEST(UpdateRunTest, RoadOfOneRun) {
-    SampleInstallation install;
-    RunningProcess program(productExe(), install.arguments(true), install.options());
+private:
+    std::unique_ptr<SampleInstallation> install_;
+    std::unique_ptr<RunningProcess> program_;
+};
+
+// Waits (at most 60 s) until the server holds this many library downloads at its gate.
+bool downloadsHeld(SampleInstallation& install, int count) {
+    auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (install.server().gate()["inFlight"] < count) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+TEST_F(UpdateRunTest, RoadOfOneRun) {
+    SampleInstallation& install = installation();
+    RunningProcess& program = start(true);
     std::vector<std::string> dialogs;
     ProcessResult r = runAnswering(program, dialogs);
-    SKIP_WITHOUT_STAGE_2(install);
-    ASSERT_FALSE(r.timedOut) << r.out << r.err;
+    ASSERT_FALSE(r.timedOut);
     EXPECT_TRUE(dialogs.empty()) << dialogs.front();
     EXPECT_EQ(r.exitCode, 0u);
     const fs::path& base = install.base();
@@ -126,28 +150,25 @@ TEST(UpdateRunTest, RoadOfOneRun) {
     EXPECT_NE(record.find("argc=1\n"), std::string::npos) << record;
 
     auto lines = messages(r.out);
-    ASSERT_FALSE(lines.empty()) << r.out;
+    ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Encerrando aplicação.");
     EXPECT_TRUE(inOrder(lines, {"Iniciando processo de atualização...", "Atualização concluída.",
                                 "Processo de atualização finalizado com sucesso.",
                                 "Iniciando ERP a partir de: " + atualizador::util::pathText(base / L"Zelmari.exe"),
-                                "ERP iniciado com sucesso.", "Encerrando aplicação."}))
-        << r.out;
+                                "ERP iniciado com sucesso.", "Encerrando aplicação."}));
     std::string logFile = fileText(install.work() / L"logs" / L"app.log");
     EXPECT_NE(logFile.find("Encerrando aplicação."), std::string::npos);
 }
 
-TEST(UpdateRunTest, FailedValidationIsShownAndLeavesThePropertiesFile) {
+TEST_F(UpdateRunTest, FailedValidationIsShownAndLeavesThePropertiesFile) {
     // The package brings an a.jar of another size than the listing's.
-    SampleInstallation install({{"lib/", ""}, {"lib/a.jar", SampleInstallation::bytes(7, 'z')}});
+    SampleInstallation& install = installation({{"lib/", ""}, {"lib/a.jar", SampleInstallation::bytes(7, 'z')}});
     const std::string before = "#Configuracao local\r\nhost.name=servidor\r\nzelmari.updated=false\r\n";
     writeFile(install.base() / L"zelmari.properties", before);
 
-    RunningProcess program(productExe(), install.arguments(true), install.options());
+    RunningProcess& program = start(true);
     HWND dialog = WindowDriver::findWindow(L"Mensagem", 60s, program.id());
     ASSERT_NE(dialog, nullptr);
-    if (!packageChecked(install)) WindowDriver::clickButton(dialog, L"OK");
-    SKIP_WITHOUT_STAGE_2(install);
     std::wstring shown = WindowDriver::text(::GetDlgItem(dialog, 1000));
     // The program waits for the dialog to be closed.
     EXPECT_FALSE(program.waitForExit(500ms));
@@ -164,66 +185,47 @@ TEST(UpdateRunTest, FailedValidationIsShownAndLeavesThePropertiesFile) {
     EXPECT_EQ(fileText(install.base() / L"zelmari.properties"), before);
     EXPECT_EQ(fileText(install.base() / L"Zelmari.exe.ran"), "");
     auto lines = messages(r.out);
-    EXPECT_TRUE(inOrder(lines, {"Problemas com o atualizador", "Encerrando aplicação."})) << r.out;
+    EXPECT_TRUE(inOrder(lines, {"Problemas com o atualizador", "Encerrando aplicação."}));
     EXPECT_FALSE(inOrder(lines, {"Atualização concluída."}));
 }
 
-// A slow library download keeps the run busy while the window is asked to close.
-void slowDownload(SampleInstallation& install, int bytesPerSecond) {
-    install.server().control({{"rules",
-                               {{{"path", "/api/v1/ftp/download"},
-                                 {"query", {{"filePath", "sistema/lib/b.jar"}}},
-                                 {"responses", {{{"bytesPerSecond", bytesPerSecond}}}}}}}});
-}
-
-TEST(UpdateRunTest, CloseAnsweredNoLetsTheRunGoOn) {
-    SampleInstallation install;
-    slowDownload(install, 1500);  // about 3 s for b.jar
-    RunningProcess program(productExe(), install.arguments(false), install.options());
+TEST_F(UpdateRunTest, CloseAnsweredNoLetsTheRunGoOn) {
+    SampleInstallation& install = installation();
+    // The library downloads wait at the server until the confirmation has been answered.
+    install.server().closeGate("/api/v1/ftp/download", 60s);
+    RunningProcess& program = start(false);
     HWND window = WindowDriver::findWindow(kTitle, 30s, program.id());
     ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(downloadsHeld(install, 2));
     WindowDriver::requestClose(window);
     HWND confirmation = WindowDriver::findWindow(L"Fechar atualizador", 10s, program.id());
     ASSERT_NE(confirmation, nullptr);
     auto texts = WindowDriver::childTexts(confirmation);
     EXPECT_NE(std::find(texts.begin(), texts.end(), L"Deseja realmente fechar o atualizador?"), texts.end());
     EXPECT_TRUE(WindowDriver::clickButton(confirmation, L"N\u00e3o"));
+    EXPECT_TRUE(WindowDriver::waitGone(confirmation));
+    install.server().openGate();
 
     std::vector<std::string> dialogs;
     ProcessResult r = runAnswering(program, dialogs);
-    SKIP_WITHOUT_STAGE_2(install);
     EXPECT_TRUE(dialogs.empty()) << dialogs.front();
     EXPECT_EQ(r.exitCode, 0u);
     auto lines = messages(r.out);
     EXPECT_TRUE(inOrder(lines, {"Solicitação para fechar o atualizador recebida.",
                                 "Cancelado o fechamento do atualizador.", "Atualização concluída.",
-                                "Processo de atualização finalizado com sucesso.", "Encerrando aplicação."}))
-        << r.out;
+                                "Processo de atualização finalizado com sucesso.", "Encerrando aplicação."}));
     EXPECT_NE(fileText(install.base() / L"zelmari.properties").find("zelmari.updated=true"), std::string::npos);
 }
 
-TEST(UpdateRunTest, CloseAnsweredYesDuringADownloadEndsAtOnce) {
-    SampleInstallation install;
-    slowDownload(install, 500);  // 10 s for b.jar
-    RunningProcess program(productExe(), install.arguments(true), install.options());
+TEST_F(UpdateRunTest, CloseAnsweredYesDuringADownloadEndsAtOnce) {
+    SampleInstallation& install = installation();
+    // The library downloads wait at the server and are never answered: a program that waited for
+    // its downloads could not end before the gate lets them go.
+    install.server().closeGate("/api/v1/ftp/download", 60s);
+    RunningProcess& program = start(true);
     HWND window = WindowDriver::findWindow(kTitle, 30s, program.id());
     ASSERT_NE(window, nullptr);
-    // Wait until stage 1 downloads with a known total (the bar leaves its marquee).
-    HWND bar = nullptr;
-    ::EnumChildWindows(
-        window,
-        [](HWND child, LPARAM found) -> BOOL {
-            if (WindowDriver::className(child) != L"msctls_progress32") return TRUE;
-            *reinterpret_cast<HWND*>(found) = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&bar));
-    ASSERT_NE(bar, nullptr);
-    auto deadline = std::chrono::steady_clock::now() + 20s;
-    while ((::GetWindowLongPtrW(bar, GWL_STYLE) & PBS_MARQUEE) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(20ms);
-    }
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(downloadsHeld(install, 2));
     std::string propsBefore = fileText(install.base() / L"zelmari.properties");
 
     WindowDriver::requestClose(window);
@@ -231,22 +233,25 @@ TEST(UpdateRunTest, CloseAnsweredYesDuringADownloadEndsAtOnce) {
     ASSERT_NE(confirmation, nullptr);
     auto clicked = std::chrono::steady_clock::now();
     EXPECT_TRUE(WindowDriver::clickButton(confirmation, L"Sim"));
-    EXPECT_TRUE(program.waitForExit(2s));
+    ASSERT_TRUE(program.waitForExit(60s));
     auto gone = std::chrono::steady_clock::now() - clicked;
+    json gate = install.server().gate();
     ProcessResult r = program.finish();
 
-    EXPECT_LT(gone, 2s);
+    EXPECT_EQ(gate["released"], 0) << gate.dump();
+    EXPECT_EQ(gate["open"], false) << gate.dump();
     EXPECT_EQ(r.exitCode, 0u);
     auto lines = messages(r.out);
     EXPECT_TRUE(inOrder(lines, {"Solicitação para fechar o atualizador recebida.", "Fechando o atualizador...",
                                 "Cancelando tarefas em andamento...", "Ações canceladas pelo usuário.",
-                                "Encerrando aplicação."}))
-        << r.out;
-    EXPECT_FALSE(inOrder(lines, {"Problemas com o atualizador"})) << r.out;
+                                "Encerrando aplicação."}));
+    EXPECT_FALSE(inOrder(lines, {"Problemas com o atualizador"}));
     EXPECT_EQ(fileText(install.base() / L"zelmari.properties"), propsBefore);
     // Created by the start-up, before the window: the run has not marked it.
     EXPECT_NE(propsBefore.find("zelmari.updated=false"), std::string::npos) << propsBefore;
     EXPECT_EQ(fileText(install.base() / L"Zelmari.exe.ran"), "");
+    std::printf("the program ended %lld ms after \"Sim\"\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(gone).count()));
 }
 
 }  // namespace

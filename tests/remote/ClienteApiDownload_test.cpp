@@ -153,7 +153,9 @@ TEST_F(ClienteApiDownloadTest, FileTimeFromTheResponse) {
     for (const Case& c : cases) {
         answers({{{"headers", c.headers}}});
         fs::path target = local.path() / L"x.zip";
+        const auto before = std::chrono::system_clock::now();
         Run run = download("sistema/Zelmari-Kesmo.zip", target);
+        const auto after = std::chrono::system_clock::now();
         EXPECT_EQ(described(run.failure), "no failure");
         EXPECT_EQ(readFile(target), content(3000));
         std::vector<std::string> out{"[ClienteApi] Baixando URL: " + urlOf("filePath=sistema%2FZelmari-Kesmo.zip") +
@@ -162,9 +164,12 @@ TEST_F(ClienteApiDownloadTest, FileTimeFromTheResponse) {
             out.push_back(std::string("[ClienteApi] Aplicado last-modified ao arquivo: ") + c.applied);
             EXPECT_EQ(modifiedTime(target), c.applied);
         } else {
-            // the file keeps the time at which it was written
-            auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-            EXPECT_LT(std::abs(modified(target).epochSecond - now.count()), 60) << modifiedTime(target);
+            // the file keeps the time at which it was written (to the file system's second)
+            auto seconds = [](std::chrono::system_clock::time_point t) {
+                return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+            };
+            EXPECT_GE(modified(target).epochSecond, seconds(before) - 1) << modifiedTime(target);
+            EXPECT_LE(modified(target).epochSecond, seconds(after) + 1) << modifiedTime(target);
         }
         EXPECT_EQ(run.out, out) << c.headers.dump();
         EXPECT_TRUE(run.err.empty()) << c.headers.dump();
@@ -226,16 +231,27 @@ TEST_F(ClienteApiDownloadTest, StatusOutside200And5xxIsRetriedTwiceThenRaised) {
         EXPECT_EQ(run.err, (std::vector<std::string>{
                                "[ClienteApi] Falha ao baixar (tentativa 1): " + c.failure + " - tentando novamente",
                                "[ClienteApi] Falha ao baixar (tentativa 2): " + c.failure + " - tentando novamente"}));
-        json requests = server->requests(true);
-        ASSERT_EQ(requests.size(), 3u);
-        std::vector<double> waits = gaps(requests);
-        EXPECT_GE(waits[0], 140);
-        EXPECT_LT(waits[0], 140 + 250);
-        EXPECT_GE(waits[1], 290);
-        EXPECT_LT(waits[1], 290 + 250);
-        // no wait after the third answer
-        EXPECT_LT(run.took, std::chrono::milliseconds(450 + 1000));
+        EXPECT_EQ(server->requests(true).size(), 3u);
     }
+}
+
+TEST_F(ClienteApiDownloadTest, TheWaitsAfterARetriedStatusGrowWithTheAttemptAndEndWithIt) {
+    // The program's own base: 1000 ms after attempt 1, 2000 ms after attempt 2, none after the
+    // third answer. Each bound leaves a whole base of slack, far more than a loaded machine adds
+    // between an answer and the next request, and far less than a wait too many would add.
+    answers({{{"status", 404}}}, true);
+    Run run = download("sistema/Zelmari-Kesmo.zip", local.path() / L"x.zip", {.backoffBase = 1000ms});
+    EXPECT_EQ(described(run.failure), kIO + "Erro HTTP ao baixar arquivo: 404 - erro 404");
+    json requests = server->requests(true);
+    ASSERT_EQ(requests.size(), 3u);
+    std::vector<double> waits = gaps(requests);
+    EXPECT_GE(waits[0], 990);
+    EXPECT_LT(waits[0], 2000);
+    EXPECT_GE(waits[1], 1990);
+    EXPECT_LT(waits[1], 3000);
+    const double served = (requests[2]["ended"].get<double>() - requests[0]["started"].get<double>()) * 1000;
+    const double took = std::chrono::duration_cast<std::chrono::milliseconds>(run.took).count();
+    EXPECT_LT(took - served, 3000);
 }
 
 TEST_F(ClienteApiDownloadTest, ServerErrorsAreRetriedWithAWaitAfterEachAttempt) {
@@ -278,6 +294,21 @@ TEST_F(ClienteApiDownloadTest, ABodyCutShortIsRetriedFromTheStart) {
     EXPECT_EQ(run.err[0].rfind("[ClienteApi] Falha ao baixar (tentativa 1): ", 0), 0u) << run.err[0];
     EXPECT_NE(run.err[0].find(" - tentando novamente"), std::string::npos);
     EXPECT_GE(gaps(server->requests(true))[0], 140);
+}
+
+TEST_F(ClienteApiDownloadTest, ABodyThatStallsFailsAtTheReceiveTimeoutAndIsRetried) {
+    answers({{{"stallAfter", 65536}}});
+    fs::path target = local.path() / L"a.jar";
+    Run run = download("sistema/lib/a b.jar", target, {.requestTimeout = 500ms, .backoffBase = 50ms});
+    EXPECT_EQ(described(run.failure), "no failure");
+    EXPECT_EQ(readFile(target), content(200000));
+    EXPECT_EQ(run.total(), 65536 + 200000);
+    ASSERT_EQ(run.err.size(), 1u);
+    EXPECT_EQ(run.err[0].rfind("[ClienteApi] Falha ao baixar (tentativa 1): ", 0), 0u) << run.err[0];
+    EXPECT_GE(run.took, 500ms);
+    json requests = server->requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(requests[0]["complete"]);
 }
 
 TEST_F(ClienteApiDownloadTest, AFinalTransferFailureLeavesThePartialFile) {
@@ -356,8 +387,7 @@ TEST_F(ClienteApiDownloadTest, TheRequestTimeoutEndsAtTheHeaders) {
     Run slowHeaders = download("sistema/lib/a b.jar", local.path() / L"a.jar", {.requestTimeout = 400ms, .backoffBase = 50ms});
     std::string failure = described(slowHeaders.failure);
     EXPECT_EQ(failure.rfind(kIO, 0), 0u) << failure;
-    EXPECT_EQ(slowHeaders.err.size(), 2u);
-    EXPECT_LT(slowHeaders.took, 3000ms);
+    EXPECT_EQ(slowHeaders.err.size(), 2u);  // an attempt that waited for the headers would have succeeded
 
     // A slow body that takes longer than the time-out is read to its end.
     answers({{{"bytesPerSecond", 200000}}});
@@ -368,7 +398,7 @@ TEST_F(ClienteApiDownloadTest, TheRequestTimeoutEndsAtTheHeaders) {
 }
 
 TEST_F(ClienteApiDownloadTest, ParallelClientsDownloadAtTheSameTime) {
-    answers({{{"bytesPerSecond", 400000}}}, true);
+    server->closeGate("/api/v1/ftp/download");
     std::vector<std::jthread> threads;
     std::atomic<int> failures{0};
     {
@@ -379,17 +409,16 @@ TEST_F(ClienteApiDownloadTest, ParallelClientsDownloadAtTheSameTime) {
                 if (failureOf([&] { api.downloadFile("sistema/lib/a b.jar", local.path() / std::to_wstring(i)); })) ++failures;
             });
         }
+        auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (server->gate()["inFlight"] < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+        server->openGate();
         threads.clear();
     }
     EXPECT_EQ(failures, 0);
-    json requests = server->requests(true);
-    ASSERT_EQ(requests.size(), 3u);
-    double latestStart = 0, earliestEnd = 1e300;
-    for (const json& r : requests) {
-        latestStart = std::max(latestStart, r["started"].get<double>());
-        earliestEnd = std::min(earliestEnd, r["ended"].get<double>());
-    }
-    EXPECT_LT(latestStart, earliestEnd) << "the three transfers overlap";
+    json gate = server->gate();
+    EXPECT_EQ(gate["peak"], 3) << gate.dump();
+    EXPECT_EQ(gate["released"], 0) << gate.dump();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(readFile(local.path() / std::to_wstring(i)), content(200000));
 }
 
 // --- interruption ---------------------------------------------------------------------------
@@ -397,12 +426,12 @@ TEST_F(ClienteApiDownloadTest, ParallelClientsDownloadAtTheSameTime) {
 struct Interrupted {
     std::exception_ptr failure;
     bool stillInterrupted = false;
-    std::chrono::steady_clock::duration took{};
     std::vector<std::string> out, err;
 };
 
-// Runs the download on a thread of its own and interrupts it after `after`.
-Interrupted interruptedDownload(const std::string& base, const fs::path& target, std::chrono::milliseconds after,
+// Runs the download on a thread of its own and interrupts it once `ready` says so (polled; at
+// most 30 s).
+Interrupted interruptedDownload(const std::string& base, const fs::path& target, const std::function<bool()>& ready,
                                 ClienteApiSettings settings = {}) {
     Interrupted result;
     std::stop_source source;
@@ -410,28 +439,38 @@ Interrupted interruptedDownload(const std::string& base, const fs::path& target,
     std::jthread worker([&] {
         atualizador::core::StopTokenScope scope(source.get_token());
         ClienteApi api(base, settings);
-        auto start = std::chrono::steady_clock::now();
         result.failure = failureOf([&] { api.downloadFile("sistema/lib/a b.jar", target); });
-        result.took = std::chrono::steady_clock::now() - start;
         result.stillInterrupted = atualizador::core::isInterrupted();
     });
-    if (after.count() >= 0) {
-        std::this_thread::sleep_for(after);
-        source.request_stop();
-    }
+    auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!ready() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    source.request_stop();
     worker.join();
     result.out = console.out();
     result.err = console.err();
     return result;
 }
 
+// The server has answered (ended) this many requests.
+std::function<bool()> answered(UpdateServer& server, size_t count) {
+    return [&server, count] {
+        size_t ended = 0;
+        for (const json& r : server.requests()) ended += !r["ended"].is_null();
+        return ended >= count;
+    };
+}
+
 TEST_F(ClienteApiDownloadTest, InterruptedWhileWaitingForTheAnswer) {
-    answers({{{"headerDelayMs", 5000}}});
-    Interrupted run = interruptedDownload(server->apiBaseUrl(), local.path() / L"a.jar", 300ms);
+    // Held until the test opens the gate: only the interruption can end the wait first.
+    server->closeGate("/api/v1/ftp/download", 60s);
+    Interrupted run = interruptedDownload(server->apiBaseUrl(), local.path() / L"a.jar",
+                                          [] { return server->gate()["arrived"] >= 1; });
+    json gate = server->gate();
+    server->openGate();
     EXPECT_EQ(described(run.failure), kIO + "Operação interrompida");
     EXPECT_EQ(described(causeOf(run.failure)), "atualizador.exceptions.InterruptedException");
     EXPECT_TRUE(run.stillInterrupted);
-    EXPECT_LT(run.took, 1500ms);
+    EXPECT_EQ(gate["released"], 0) << gate.dump();
     EXPECT_EQ(run.out.size(), 1u);
     EXPECT_TRUE(run.err.empty());
 }
@@ -461,25 +500,28 @@ TEST_F(ClienteApiDownloadTest, InterruptedDuringTheBackoff) {
     };
     for (const Case& c : cases) {
         answers({{{"status", c.status}}}, true);
-        Interrupted run = interruptedDownload(server->apiBaseUrl(), local.path() / L"a.jar", 500ms, {.backoffBase = 5000ms});
+        // A back-off that missed the interruption would wait a minute and then ask again.
+        Interrupted run = interruptedDownload(server->apiBaseUrl(), local.path() / L"a.jar", answered(*server, 1),
+                                              {.backoffBase = 60000ms});
         EXPECT_EQ(described(run.failure), kIO + "Download interrompido durante backoff") << c.status;
         EXPECT_EQ(described(causeOf(run.failure)), "atualizador.exceptions.InterruptedException");
         EXPECT_TRUE(run.stillInterrupted);
-        EXPECT_LT(run.took, 1500ms);
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(server->requests().size(), 1u) << c.status;
     }
 }
 
 TEST_F(ClienteApiDownloadTest, InterruptedWhileTheBodyArrives) {
-    answers({{{"bytesPerSecond", 20000}}});
-    Interrupted run = interruptedDownload(server->apiBaseUrl(), local.path() / L"a.jar", 500ms);
+    answers({{{"bytesPerSecond", 20000}}});  // 10 s for the body; one read of 64 KiB takes 3.3 s
+    Interrupted run = interruptedDownload(server->apiBaseUrl(), local.path() / L"a.jar", [] {
+        json requests = server->requests();
+        return !requests.empty() && requests[0]["bodySent"].get<std::int64_t>() > 0;
+    });
     EXPECT_EQ(described(run.failure), kIO + "Operação interrompida");
     EXPECT_TRUE(run.stillInterrupted);
-    EXPECT_LT(run.took, 1500ms);
-    json requests = server->requests(true);  // the server stops sending once the client has gone
+    json requests = server->requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_LT(requests[0]["bodySent"].get<std::int64_t>(), 200000);
+    EXPECT_FALSE(requests[0]["complete"]) << "the download ended before its body";
 }
 
 }  // namespace

@@ -219,31 +219,31 @@ TEST_F(ClienteApiListingTest, SlowHeadersBeyondTheRequestTimeout) {
     auto start = std::chrono::steady_clock::now();
     std::string failure = described(failureOf([] { list({.requestTimeout = 500ms}); }));
     auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(failure.rfind(kIO, 0), 0u) << failure;
+    EXPECT_EQ(failure.rfind(kIO, 0), 0u) << failure;  // waiting for the headers would have listed
     EXPECT_GE(took, 450ms);
-    EXPECT_LT(took, 2000ms);
 }
 
 TEST_F(ClienteApiListingTest, InterruptionWhileWaitingForTheAnswer) {
-    answers({{{"headerDelayMs", 5000}}});
+    // Held until the test opens the gate: only the interruption can end the wait first.
+    server->closeGate("/api/v1/ftp/folder", 60s);
     std::stop_source source;
     std::exception_ptr failure;
     bool stillInterrupted = false;
-    std::chrono::steady_clock::duration took{};
     std::jthread worker([&] {
         atualizador::core::StopTokenScope scope(source.get_token());
-        auto start = std::chrono::steady_clock::now();
         failure = failureOf([] { list(); });
-        took = std::chrono::steady_clock::now() - start;
         stillInterrupted = atualizador::core::isInterrupted();
     });
-    std::this_thread::sleep_for(300ms);
+    auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (server->gate()["arrived"] < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
     source.request_stop();
     worker.join();
+    json gate = server->gate();
+    server->openGate();
     EXPECT_EQ(described(failure), std::string(kIO) + "Operação interrompida");
     EXPECT_EQ(described(atualizador::testing::causeOf(failure)), "atualizador.exceptions.InterruptedException");
     EXPECT_TRUE(stillInterrupted);
-    EXPECT_LT(took, 1500ms);
+    EXPECT_EQ(gate["released"], 0) << gate.dump();
 }
 
 TEST_F(ClienteApiListingTest, AlreadyInterruptedSendsNothing) {

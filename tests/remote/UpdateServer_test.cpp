@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "atualizador/remote/WinHttpHandle.h"
 #include "atualizador/util/Text.h"
@@ -132,6 +134,39 @@ TEST_F(UpdateServerTest, CharsetAndDelays) {
     EXPECT_EQ(latin.body, "[{\"name\":\"\xE7.jar\"}]");
     EXPECT_NE(latin.headers.find("Content-Type: application/json; charset=ISO-8859-1"), std::string::npos);
     EXPECT_EQ(get(server, L"/api/v1/ftp/folder?directory=x").body, latin.body);  // repeated
+}
+
+TEST_F(UpdateServerTest, TheGateHoldsRequestsUntilItOpensAndCountsThem) {
+    UpdateServer server(root.path());
+    const std::wstring a = L"/api/v1/ftp/download?filePath=sistema%2Flib%2Fa.jar";
+    server.closeGate("/api/v1/ftp/download");
+    std::atomic<int> answered{0};
+    std::vector<std::jthread> clients;
+    for (int i = 0; i < 3; ++i) {
+        clients.emplace_back([&] {
+            if (get(server, a).body == "12345") ++answered;
+        });
+    }
+    json gate;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((gate = server.gate())["inFlight"] < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(gate["arrivedClosed"], 3) << gate.dump();
+    EXPECT_EQ(get(server, L"/pkg/Zelmari-Kesmo.zip").body, "PK-package");  // other paths pass
+    EXPECT_EQ(answered, 0);
+    server.openGate();
+    clients.clear();
+    EXPECT_EQ(answered, 3);
+    EXPECT_EQ(get(server, a).body, "12345");
+    gate = server.gate();
+    EXPECT_EQ(gate, json::parse(R"({"path": "/api/v1/ftp/download", "open": true, "arrived": 4, "arrivedClosed": 3,
+                                    "inFlight": 0, "peak": 3, "released": 0})"));
+
+    // A gate that nobody opens lets each request go after its bound.
+    server.closeGate("/api/v1/ftp/download", std::chrono::milliseconds(200));
+    EXPECT_EQ(get(server, a).body, "12345");
+    EXPECT_EQ(server.gate()["released"], 1);
 }
 
 }  // namespace

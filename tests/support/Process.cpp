@@ -135,6 +135,11 @@ ProcessResult RunningProcess::finish() {
     return state_->result;
 }
 
+ProcessResult RunningProcess::kill() {
+    if (!state_->finished) ::TerminateProcess(state_->process.get(), 999);
+    return finish();
+}
+
 ProcessResult runProcess(const std::filesystem::path& program, const std::vector<std::wstring>& args,
                          const ProcessOptions& options) {
     return RunningProcess(program, args, options).finish();

@@ -41,6 +41,8 @@ public:
     bool waitForExit(std::chrono::milliseconds timeout);
     // Waits for the end (up to the options' time-out, then kills it) and gives the outcome.
     ProcessResult finish();
+    // Ends the process at once when it still runs, and gives the outcome.
+    ProcessResult kill();
 
 private:
     struct State;

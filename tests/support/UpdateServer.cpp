@@ -139,4 +139,16 @@ nlohmann::json UpdateServer::requests(bool settled) const {
     }
 }
 
+void UpdateServer::closeGate(const std::string& path, std::chrono::milliseconds bound) {
+    nlohmann::json settings{{"path", path}, {"holdMs", bound.count()}};
+    Reply reply = exchange(controlPort_, L"POST", L"/__gate/close", settings.dump());
+    if (reply.status != 200) throw std::runtime_error("update server gate refused: " + reply.body);
+}
+
+void UpdateServer::openGate() { exchange(controlPort_, L"POST", L"/__gate/open"); }
+
+nlohmann::json UpdateServer::gate() const {
+    return nlohmann::json::parse(exchange(controlPort_, L"GET", L"/__gate").body);
+}
+
 }  // namespace atualizador::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@ namespace atualizador::testing {
 //                                  null leaves the header out (Date included), a list repeats it
 //   "contentLength": 100000        the announced length, whatever is sent
 //   "cutAfter": 1024               send that many body bytes, then close the connection
+//   "stallAfter": 1024             send that many body bytes, then nothing until the client closes
 //   "bytesPerSecond": 10000        a slow body
 //   "headerDelayMs": 3000          wait before the headers of this answer
 //   "closeWithoutAnswer": true     close the connection without any answer
@@ -53,6 +55,13 @@ namespace atualizador::testing {
 //    actually written), "complete" (the whole announced body was sent)}; "ended" is null while the
 //    server still answers the request (a client may have its whole body before that), so pass
 //    settled = true to wait (up to 10 s) until every recorded request has ended.
+//
+// closeGate(path) holds every request for that path when it arrives, until openGate() or until
+// `bound` has passed since it arrived (a test that fails before it opens the gate cannot hang its
+// client); each call starts the counts again. gate() reports the requests for the path since then:
+//   {"path", "open", "arrived", "arrivedClosed" (while the gate was closed), "inFlight" (arrived,
+//    not yet answered in full), "peak" (the most in flight at once), "released" (by the bound)}
+// The gate is kept apart from control(): a later control() call leaves it as it is.
 class UpdateServer {
 public:
     // PEM files of a certificate (with its chain) and its key: the API and the package host are
@@ -74,6 +83,10 @@ public:
 
     void control(const nlohmann::json& settings);
     nlohmann::json requests(bool settled = false) const;
+
+    void closeGate(const std::string& path, std::chrono::milliseconds bound = std::chrono::seconds(10));
+    void openGate();
+    nlohmann::json gate() const;
 
 private:
     struct Lifeline;

@@ -20,6 +20,10 @@ Test controls (the C++ harness tests/support/UpdateServer.h documents the JSON):
   GET  /__requests   every request served so far (control requests excepted)
   GET  /__shutdown   ends the server
   GET  /__lifeline   held open by the harness; the server ends when that connection closes
+  POST /__gate/close {"path": P, "holdMs": 10000}: hold each request for P until the gate opens
+                     (or holdMs after it arrived); counts start again from 0
+  POST /__gate/open  releases the held requests and lets the next ones through
+  GET  /__gate       {"path", "open", "arrived", "arrivedClosed", "inFlight", "peak", "released"}
 
 Under Wine a Linux process started by a Windows program is reparented to init at once and its exit
 code is not reported, so the server cannot watch its parent: it ends when the lifeline connection
@@ -44,6 +48,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 CHUNK = 65536
 LIFELINE_GRACE = 30.0  # seconds; only with --lifeline
+STALL_LIMIT = 120.0  # seconds that a stalled body holds its connection at most
 
 
 class Server(ThreadingHTTPServer):
@@ -106,7 +111,57 @@ class State:
             return None
 
 
+class Gate:
+    """Holds the requests for one path until the test opens it, and counts them: arrivals (those
+    before the opening apart), requests in flight and their peak. The bound releases a held
+    request of a test that never opens the gate, so that a failing test cannot hang its client."""
+
+    def __init__(self):
+        self.changed = threading.Condition()
+        self.path = None
+        self.is_open = True
+        self.hold = 10.0
+        self.arrived = self.arrived_closed = self.in_flight = self.peak = self.released = 0
+
+    def close(self, path, hold_ms):
+        with self.changed:
+            self.path = path
+            self.is_open = False
+            self.hold = hold_ms / 1000.0
+            self.arrived = self.arrived_closed = self.in_flight = self.peak = self.released = 0
+
+    def open(self):
+        with self.changed:
+            self.is_open = True
+            self.changed.notify_all()
+
+    def enter(self, path):
+        """True when the request counts (it must then leave()); returns once it may be answered."""
+        with self.changed:
+            if path != self.path:
+                return False
+            self.arrived += 1
+            self.in_flight += 1
+            self.peak = max(self.peak, self.in_flight)
+            if not self.is_open:
+                self.arrived_closed += 1
+                if not self.changed.wait_for(lambda: self.is_open, timeout=self.hold):
+                    self.released += 1
+            return True
+
+    def leave(self):
+        with self.changed:
+            self.in_flight -= 1
+
+    def state(self):
+        with self.changed:
+            return {"path": self.path, "open": self.is_open, "arrived": self.arrived,
+                    "arrivedClosed": self.arrived_closed, "inFlight": self.in_flight,
+                    "peak": self.peak, "released": self.released}
+
+
 STATE = State()
+GATE = Gate()
 ROOT = "."
 LOG = None
 EXPECT_LIFELINE = False
@@ -173,7 +228,9 @@ class Handler(BaseHTTPRequestHandler):
             STATE.requests.append(record)
             STATE.active += 1
             STATE.last_activity = time.monotonic()
+        gated = False
         try:
+            gated = GATE.enter(path)
             self.answer(path, query, send_body, record)
         except (BrokenPipeError, ConnectionResetError, ConnectionAbortedError):
             self.close_connection = True
@@ -181,6 +238,8 @@ class Handler(BaseHTTPRequestHandler):
             log(traceback.format_exc())
             self.close_connection = True
         finally:
+            if gated:
+                GATE.leave()
             with STATE.lock:
                 record["ended"] = time.monotonic()
                 STATE.active -= 1
@@ -200,6 +259,19 @@ class Handler(BaseHTTPRequestHandler):
             with STATE.lock:
                 text = json.dumps(STATE.requests)
             self.send_plain(200, text, "application/json")
+        elif path == "/__gate/close" and self.command == "POST":
+            try:
+                settings = json.loads(body.decode("utf-8") or "{}")
+                GATE.close(settings["path"], int(settings.get("holdMs", 10000)))
+            except (ValueError, KeyError, TypeError) as e:
+                self.send_plain(400, f"bad gate: {e}")
+                return
+            self.send_plain(200, "closed")
+        elif path == "/__gate/open" and self.command == "POST":
+            GATE.open()
+            self.send_plain(200, "open")
+        elif path == "/__gate":
+            self.send_plain(200, json.dumps(GATE.state()), "application/json")
         elif path == "/__shutdown":
             self.send_plain(200, "bye")
             threading.Thread(target=MAIN_SERVER.shutdown, daemon=True).start()
@@ -313,8 +385,13 @@ class Handler(BaseHTTPRequestHandler):
             record["complete"] = True
             return
         limit = min(length, int(scripted["cutAfter"])) if "cutAfter" in scripted else length
+        if "stallAfter" in scripted:
+            limit = min(length, int(scripted["stallAfter"]))
         rate = int(scripted.get("bytesPerSecond", 0))
         self.send_payload(payload, limit, rate, record)
+        if "stallAfter" in scripted:
+            self.stall()
+            return
         if limit < announced:
             # The body ends before its announced length: the connection must close.
             self.close_connection = True
@@ -322,6 +399,18 @@ class Handler(BaseHTTPRequestHandler):
             self.connection.shutdown(2)
             return
         record["complete"] = True
+
+    def stall(self):
+        """Sends nothing more and holds the connection until the client closes it (at most
+        STALL_LIMIT seconds), then closes it without completing the body."""
+        self.close_connection = True
+        self.wfile.flush()
+        self.connection.settimeout(STALL_LIMIT)
+        try:
+            while self.connection.recv(4096):
+                pass
+        except OSError:
+            pass
 
     def send_payload(self, payload, limit, rate, record):
         source = None if isinstance(payload, bytes) else open(payload.path, "rb")

@@ -79,10 +79,12 @@ TEST_F(GuiThreadTest, PostsRunWhileAModalDialogIsOpen) {
 
 TEST_F(GuiThreadTest, AModalDialogOpenedByPostedWorkServesTheRestOfTheQueue) {
     std::vector<int> order;
+    std::atomic<bool> secondRan{false};
     std::thread driver([&] {
         HWND dialog = WindowDriver::findWindow(L"Dentro", 10s, ::GetCurrentProcessId());
         // The work queued after the dialog's own runs before the dialog is closed.
-        std::this_thread::sleep_for(200ms);
+        auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!secondRan && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
         if (dialog) WindowDriver::clickButton(dialog, L"OK");
     });
     GuiThread::post([&] {
@@ -90,19 +92,23 @@ TEST_F(GuiThreadTest, AModalDialogOpenedByPostedWorkServesTheRestOfTheQueue) {
         atualizador::views::Dialogs::message(nullptr, "x", "Dentro");
         order.push_back(3);
     });
-    GuiThread::post([&] { order.push_back(2); });
+    GuiThread::post([&] {
+        order.push_back(2);
+        secondRan = true;
+    });
     ASSERT_TRUE(pumpUntil([&] { return order.size() == 3; }, 15s));
     driver.join();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(GuiThreadTest, AFloodOfPostsDoesNotStarveTimers) {
-    // Posted messages outrank WM_TIMER: a queue that never empties must still let timers run.
+    // Posted messages outrank WM_TIMER: a queue that never empties must still let timers run, and
+    // the queue must still be served.
     std::atomic<bool> stop{false};
-    std::atomic<long> served{0};
+    std::atomic<long> posted{0}, served{0};
     std::thread flood([&] {
         // Always a few thousand changes waiting, never an unbounded backlog.
-        for (long posted = 0; !stop;) {
+        while (!stop) {
             if (posted - served > 5000) {
                 std::this_thread::yield();
                 continue;
@@ -117,13 +123,14 @@ TEST_F(GuiThreadTest, AFloodOfPostsDoesNotStarveTimers) {
             });
         }
     });
-    std::vector<std::chrono::steady_clock::time_point> ticks;
+    // Ticks of a 50 ms timer that arrive while changes wait: a starved timer gives none at all.
+    int ticksDuringFlood = 0;
     UINT_PTR timer = ::SetTimer(nullptr, 0, 50, nullptr);
-    auto end = std::chrono::steady_clock::now() + 1500ms;
-    while (std::chrono::steady_clock::now() < end) {
+    auto deadline = std::chrono::steady_clock::now() + 60s;
+    while ((ticksDuringFlood < 10 || served < 10000) && std::chrono::steady_clock::now() < deadline) {
         MSG msg;
         if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_TIMER && msg.wParam == timer) ticks.push_back(std::chrono::steady_clock::now());
+            if (msg.message == WM_TIMER && msg.wParam == timer && posted - served > 0) ++ticksDuringFlood;
             ::DispatchMessageW(&msg);
         } else {
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
@@ -132,14 +139,10 @@ TEST_F(GuiThreadTest, AFloodOfPostsDoesNotStarveTimers) {
     ::KillTimer(nullptr, timer);
     stop = true;
     flood.join();
-    pumpUntil([] { return false; }, 200ms);  // let the queue settle before the next test
-    GuiThread::drain();
-
-    ASSERT_GE(ticks.size(), 5u);
-    std::chrono::steady_clock::duration worst{};
-    for (size_t i = 1; i < ticks.size(); ++i) worst = std::max(worst, ticks[i] - ticks[i - 1]);
-    EXPECT_LT(worst, 250ms);
-    EXPECT_GT(served, 1000);
+    // The rest of the flood, before the next test.
+    EXPECT_TRUE(pumpUntil([&] { return served == posted; }, 30s));
+    EXPECT_EQ(ticksDuringFlood, 10);
+    EXPECT_GE(served, 10000);
 }
 
 }  // namespace

@@ -18,9 +18,8 @@ void DownloadPool::workerLoop() {
     for (;;) {
         std::function<void()> task;
         {
-            // A plain wait on the shutdown flag: the pool's own stop request only interrupts the
-            // task that runs (seen under Wine: workers waiting with their stop token could
-            // deadlock against the stop request that shuts the pool down).
+            // Idle workers wait on the pool's own flag under a plain condition variable; their
+            // stop tokens only interrupt the task that runs, so an idle wait needs no stop callback.
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return shutdown_ || !queue_.empty(); });
             if (shutdown_) return;

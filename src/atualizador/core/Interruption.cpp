@@ -9,7 +9,9 @@ namespace atualizador::core {
 
 namespace {
 // A plain pointer to the innermost scope's token: thread_local objects with destructors corrupt
-// the heap at thread exit with mingw-w64's emulated TLS (seen with GCC 12 and winpthreads).
+// the heap at thread exit with mingw-w64's emulated TLS (seen with GCC 12 and winpthreads: 1000
+// rounds of 8 threads that each set a thread_local std::string or std::stop_token crashed in
+// RtlAllocateHeap in every run under Wine, with the semaphore definition as without it).
 thread_local const std::stop_token* currentToken = nullptr;
 }
 
