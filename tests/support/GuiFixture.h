@@ -37,16 +37,21 @@ protected:
         views::GuiThread::attach();
         views::Theme::registerSheets();
         views::Theme::install();
-        views::ProcessExit::setHandlerForTesting([this](int code) { exitCodes.push_back(code); });
+        views::ProcessExit::setHandlerForTesting([this](int code) {
+            exitCodes.push_back(code);
+            exitCount.fetch_add(1, std::memory_order_release);
+        });
     }
     void TearDown() override {
         views::ProcessExit::setHandlerForTesting(nullptr);
         views::GuiThread::drain();
         for (const auto& title : watchdog.closed()) ADD_FAILURE() << "dialog left open: " << title;
     }
-    bool exited() const { return !exitCodes.empty(); }
+    // Safe from a driver thread; exitCodes itself is for the GUI thread, or after the driver joined.
+    bool exited() const { return exitCount.load(std::memory_order_acquire) > 0; }
 
     std::vector<int> exitCodes;
+    std::atomic<int> exitCount{0};
     DialogWatchdog watchdog;
 };
 

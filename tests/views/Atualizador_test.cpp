@@ -212,6 +212,7 @@ TEST_F(AtualizadorTest, AFailedRunIsLoggedAndShownUntilAcknowledged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exitCodes.clear();
+        exitCount = 0;
         LogCapture log;
         std::string before = properties();
         open(engineDoing(c.fail));
@@ -222,7 +223,7 @@ TEST_F(AtualizadorTest, AFailedRunIsLoggedAndShownUntilAcknowledged) {
             if (!dialog) return;
             if (HWND message = ::GetDlgItem(dialog, 1000)) shown = WindowDriver::text(message);
             std::this_thread::sleep_for(300ms);
-            exitedWhileOpen = !exitCodes.empty();
+            exitedWhileOpen = exited();
             WindowDriver::clickButton(dialog, L"OK");
         });
         window->setVisible(true);
@@ -318,8 +319,8 @@ TEST_F(AtualizadorTest, ARunEndingWhileTheConfirmationIsOpenEndsTheProgramAtOnce
         HWND dialog = WindowDriver::findWindow(L"Fechar atualizador", 10s, ::GetCurrentProcessId());
         release = true;
         auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (exitCodes.empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
-        exitedBeforeAnswer = !exitCodes.empty() && ::IsWindow(dialog);
+        while (!exited() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+        exitedBeforeAnswer = exited() && ::IsWindow(dialog);
         if (dialog) WindowDriver::clickButton(dialog, L"N\u00e3o");
     });
     WindowDriver::requestClose(window->hwnd());
