@@ -5,6 +5,9 @@ find_program(WINE_EXECUTABLE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(WINE_EXECUTABLE NAMES wine64 wine REQUIRED)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE @ONLY)
+# Wine runs the test executables; wine-run gives them the build's own prefix. Set here, before any
+# test target, so that a build without the tests knows nothing of Wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run CACHE FILEPATH "" FORCE)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # Test programs start the sample update server through Wine, which runs a Linux program only from
