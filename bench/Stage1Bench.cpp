@@ -23,6 +23,7 @@
 #include "atualizador/core/UpdateService.h"
 #include "atualizador/exceptions/Failure.h"
 #include "atualizador/remote/ClienteApi.h"
+#include "atualizador/remote/PackageHostClient.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/ProcessProperties.h"
 #include "atualizador/util/Text.h"
@@ -66,7 +67,8 @@ int wmain(int argc, wchar_t** argv) {
         NoWindow window;
         core::StageProgress progress(window, window, [](std::function<void()> change) { change(); });
         ClienteApiFactory factory(url);
-        core::UpdateService service(factory, progress, window);
+        remote::PackageHostClient packageHost(core::Config::packageBaseUrl());
+        core::UpdateService service(factory, packageHost, progress, window);
 
         const double stageSeconds = secondsOf([&] { service.etapa1Libs(); });
 

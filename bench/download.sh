@@ -8,8 +8,7 @@ cd "$(dirname "$0")/.."
 size_mib=${1:-512}
 
 scripts/setup
-configure=(cmake -S . -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-  -DCMAKE_BUILD_TYPE=Release -DATUALIZADOR_TESTS=ON)
+configure=(cmake --preset tests)
 "${configure[@]}" >/dev/null 2>&1 || "${configure[@]}"
 ninja -C build download_bench >/dev/null
 

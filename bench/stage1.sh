@@ -12,8 +12,7 @@ count=${1:-300}
 delay_ms=${2:-30}
 
 scripts/setup
-configure=(cmake -S . -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-  -DCMAKE_BUILD_TYPE=Release -DATUALIZADOR_TESTS=ON)
+configure=(cmake --preset tests)
 "${configure[@]}" >/dev/null 2>&1 || "${configure[@]}"
 ninja -C build stage1_bench >/dev/null
 

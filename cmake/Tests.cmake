@@ -5,6 +5,9 @@ find_program(WINE_EXECUTABLE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(WINE_EXECUTABLE NAMES wine64 wine REQUIRED)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE @ONLY)
+# Wine runs the test executables; wine-run gives them the build's own prefix. Set here, before any
+# test target, so that a build without the tests knows nothing of Wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run CACHE FILEPATH "" FORCE)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # Test programs start the sample update server through Wine, which runs a Linux program only from
@@ -22,12 +25,36 @@ add_test(NAME wine_env_stop COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-env stop ${
 set_tests_properties(wine_env_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 120)
 set_tests_properties(wine_env_stop PROPERTIES FIXTURES_CLEANUP wine)
 
+# The layer targets that files include ("atualizador/<layer>/...", and "atualizador/Principal.h"
+# for the entry's): tests link what they use. A change to one of the files configures the build
+# again, so that the list follows its includes.
+function(atualizador_layers_included out)
+  set(used "")
+  foreach(file ${ARGN})
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"atualizador/")
+    foreach(line ${includes})
+      if(line MATCHES "\"atualizador/([a-z]+)/")
+        list(APPEND used atualizador_${CMAKE_MATCH_1})
+      elseif(line MATCHES "\"atualizador/Principal\\.h\"")
+        list(APPEND used atualizador_app)
+      endif()
+    endforeach()
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  endforeach()
+  list(REMOVE_DUPLICATES used)
+  set(${out} ${used} PARENT_SCOPE)
+endfunction()
+
 # One test executable per test file (tests/<folder>/<name>_test.cpp), with tests/support shared.
 # Each executable is one CTest test: discovering the cases would run Wine before the fixture has
 # warmed the prefix.
 file(GLOB TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
+file(GLOB TEST_SUPPORT_HEADERS CONFIGURE_DEPENDS tests/support/*.h)
 add_library(test_support STATIC ${TEST_SUPPORT_SOURCES})
-target_link_libraries(test_support PUBLIC atualizador_app GTest::gtest GTest::gmock ws2_32 crypt32 PRIVATE project_warnings)
+atualizador_layers_included(support_interface ${TEST_SUPPORT_HEADERS})
+atualizador_layers_included(support_private ${TEST_SUPPORT_SOURCES})
+target_link_libraries(test_support PUBLIC ${support_interface} GTest::gtest GTest::gmock
+  PRIVATE ${support_private} ws2_32 crypt32 project_warnings)
 target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(test_support PUBLIC
   ATUALIZADOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ATUALIZADOR_BINARY_DIR="${CMAKE_BINARY_DIR}"
@@ -40,7 +67,8 @@ set(TEST_HELPERS "")
 foreach(source ${TEST_HELPER_SOURCES})
   get_filename_component(stem ${source} NAME_WE)
   add_executable(helper_${stem} WIN32 ${source})
-  target_link_libraries(helper_${stem} PRIVATE test_support project_warnings)
+  atualizador_layers_included(layers ${source})
+  target_link_libraries(helper_${stem} PRIVATE ${layers} test_support project_warnings)
   target_link_options(helper_${stem} PRIVATE -municode)
   set_target_properties(helper_${stem} PROPERTIES OUTPUT_NAME ${stem} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/helpers)
   list(APPEND TEST_HELPERS helper_${stem})
@@ -49,7 +77,7 @@ target_compile_definitions(test_support PUBLIC ATUALIZADOR_HELPERS_DIR="${CMAKE_
 
 # The GUI-latency benchmark's program (bench/gui-latency runs it; not a test).
 add_executable(gui_latency WIN32 bench/gui_latency.cpp $<TARGET_OBJECTS:atualizador_resources>)
-target_link_libraries(gui_latency PRIVATE atualizador_app project_warnings)
+target_link_libraries(gui_latency PRIVATE atualizador_app atualizador_views atualizador_remote project_warnings)
 target_link_options(gui_latency PRIVATE -municode)
 set_target_properties(gui_latency PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 
@@ -64,7 +92,8 @@ foreach(folder app core remote util exceptions views e2e)
     get_filename_component(stem ${source} NAME_WE)
     set(target ${folder}_${stem})
     add_executable(${target} ${source} $<TARGET_OBJECTS:atualizador_resources>)
-    target_link_libraries(${target} PRIVATE test_support GTest::gtest_main project_warnings)
+    atualizador_layers_included(layers ${source})
+    target_link_libraries(${target} PRIVATE ${layers} test_support GTest::gtest_main project_warnings)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(folder STREQUAL "e2e")
       add_dependencies(${target} atualizador)

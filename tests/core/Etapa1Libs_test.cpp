@@ -48,7 +48,13 @@ struct Stage1 {
             return std::make_unique<remote::ClienteApi>(url, remote::ClienteApiSettings{.backoffBase = std::chrono::milliseconds(50)});
         }
     } factory;
-    core::UpdateService service{factory, progress, window};
+    struct UnaskedPackageHost : core::UpdateService::PackageHost {
+        core::UpdateService::PackageInfo packageInfo(const std::string& zipName) override {
+            ADD_FAILURE() << "stage 1 asked the package host about " << zipName;
+            return {};
+        }
+    } packageHost;
+    core::UpdateService service{factory, packageHost, progress, window};
 
     Stage1() {
         fs::create_directories(remoteLib);

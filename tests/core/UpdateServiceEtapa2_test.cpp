@@ -11,11 +11,11 @@
 #include "atualizador/core/UpdateService.h"
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/remote/ClienteApi.h"
+#include "atualizador/remote/PackageHostClient.h"
 #include "atualizador/util/FileAttributes.h"
 #include "atualizador/util/Log.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/ProcessProperties.h"
-#include "atualizador/util/Text.h"
 #include "support/LogCapture.h"
 #include "support/RecordingProgress.h"
 #include "support/TempDir.h"
@@ -91,10 +91,11 @@ struct StageRun {
     RecordingWindow window;
     StageProgress stage{window, window, window.poster()};
     Factory factory;
+    atualizador::remote::PackageHostClient packageHost;
     LogCapture log;
     std::vector<ProgressPoint> download;
 
-    explicit StageRun(UpdateServer& server) {
+    explicit StageRun(UpdateServer& server) : packageHost(server.packageBaseUrl()) {
         atualizador::util::ProcessProperties::set(Config::kBasePathProperty, pathText(base.path()));
         factory.api = server.apiBaseUrl();
         factory.afterChunk = [this] { download.push_back({stage.totalUnits(), stage.done(), window.indeterminate}); };
@@ -105,7 +106,7 @@ struct StageRun {
         atualizador::util::setLastModifiedTime(package(), Instant::ofEpochMilli(kRemoteTime.toEpochMilli() + offsetMillis));
     }
     void etapa2() {
-        UpdateService service(factory, stage, window);
+        UpdateService service(factory, packageHost, stage, window);
         service.etapa2Zip(kZip);
     }
     bool logged(const std::string& line) const { return log.contains(line); }
@@ -137,7 +138,6 @@ protected:
         atualizador::util::setLastModifiedTime(root.path() / kZip, kRemoteTime);
         atualizador::util::setLastModifiedTime(root.path() / L"sistema" / kZip, kApiTime);
         server = std::make_unique<UpdateServer>(root.path());
-        _wputenv_s(L"ZELMARI_PACKAGE_BASE_URL", atualizador::util::widen(server->packageBaseUrl()).c_str());
         atualizador::util::Log::setRootLevel(atualizador::util::LogLevel::Debug);
     }
     void TearDown() override { atualizador::util::Log::setRootLevel(atualizador::util::LogLevel::Info); }

@@ -9,6 +9,7 @@
 #include "atualizador/exceptions/ExcecaoAtualizador.h"
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/remote/ClienteApi.h"
+#include "atualizador/remote/PackageHostClient.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/ProcessProperties.h"
 #include "support/LogCapture.h"
@@ -57,7 +58,8 @@ struct ValidacaoTest : ::testing::Test {
     support::RecordingWindow window;
     core::StageProgress progress{window, window, window.poster()};
     ClientFactory factory{server.apiBaseUrl()};
-    core::UpdateService service{factory, progress, window};
+    remote::PackageHostClient packageHost{server.packageBaseUrl()};
+    core::UpdateService service{factory, packageHost, progress, window};
     LogCapture log;
 
     void SetUp() override {

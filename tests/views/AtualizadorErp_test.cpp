@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "atualizador/Principal.h"
 #include "atualizador/util/ErpProp.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/Text.h"
@@ -61,7 +60,7 @@ protected:
     }
     void openWindow(const std::string& exe, bool restart) {
         core::CliConfig cfg(base, std::nullopt, exe, restart, std::nullopt, std::nullopt);
-        window = std::make_unique<Atualizador>(cfg, [](core::StageProgress&, core::UpdateService::Notifier&) {
+        window = std::make_unique<Atualizador>(cfg, "3.1", nullptr, [](core::StageProgress&, core::UpdateService::Notifier&) {
             return Atualizador::UpdateRun([](const std::string&, const std::string&) {});
         });
     }

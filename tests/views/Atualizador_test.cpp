@@ -7,7 +7,6 @@
 #include <atomic>
 #include <thread>
 
-#include "atualizador/Principal.h"
 #include "atualizador/core/Interruption.h"
 #include "atualizador/exceptions/ExcecaoAtualizador.h"
 #include "atualizador/exceptions/ExecutionException.h"
@@ -39,11 +38,11 @@ protected:
     void SetUp() override {
         GuiFixture::SetUp();
         base = std::make_unique<TempDir>("atualizador-janela");
-        Principal::EProp = std::make_unique<util::ErpProp>(base->path());
+        props = std::make_unique<util::ErpProp>(base->path());
     }
     void TearDown() override {
         window.reset();
-        Principal::EProp.reset();
+        props.reset();
         GuiFixture::TearDown();
     }
 
@@ -51,7 +50,7 @@ protected:
         return core::CliConfig(base->path(), std::nullopt, std::nullopt, restart, std::nullopt, std::nullopt);
     }
     void open(Atualizador::EngineFactory engine, bool restart = false) {
-        window = std::make_unique<Atualizador>(config(restart), std::move(engine));
+        window = std::make_unique<Atualizador>(config(restart), "3.1", props.get(), std::move(engine));
     }
     static Atualizador::EngineFactory engineDoing(std::function<void()> work) {
         return [work](core::StageProgress&, core::UpdateService::Notifier&) {
@@ -71,6 +70,7 @@ protected:
     }
 
     std::unique_ptr<TempDir> base;
+    std::unique_ptr<util::ErpProp> props;
     std::unique_ptr<Atualizador> window;
 };
 

@@ -42,8 +42,9 @@ util::Logger& UpdateService::log() {
     return logger;
 }
 
-UpdateService::UpdateService(RemoteFactory& remoteFactory, StageProgress& stage, Notifier& notify)
-    : remoteFactory_(remoteFactory), stage_(stage), notify_(notify) {}
+UpdateService::UpdateService(RemoteFactory& remoteFactory, PackageHost& packageHost, StageProgress& stage,
+                             Notifier& notify)
+    : remoteFactory_(remoteFactory), packageHost_(packageHost), stage_(stage), notify_(notify) {}
 
 void UpdateService::runAll(const std::string& zipName, const std::string& exeName) {
     etapa1Libs();

@@ -37,8 +37,16 @@ public:
         std::int64_t contentLength = -1;           // -1: none
         std::optional<std::string> lastModifiedRaw;
     };
+    // The package host, asked once per run by stage 2.
+    class PackageHost {
+    public:
+        virtual ~PackageHost() = default;
+        // What the host says about the package of this file name. Never fails: without an answer,
+        // a PackageInfo with nothing in it.
+        virtual PackageInfo packageInfo(const std::string& zipName) = 0;
+    };
 
-    UpdateService(RemoteFactory& remoteFactory, StageProgress& stage, Notifier& notify);
+    UpdateService(RemoteFactory& remoteFactory, PackageHost& packageHost, StageProgress& stage, Notifier& notify);
 
     void runAll(const std::string& zipName, const std::string& exeName);
 
@@ -60,6 +68,7 @@ private:
     void baixarLib(const std::filesystem::path& libsDir, const RemoteClient::RemoteJar& entry, bool sizeKnown);
 
     RemoteFactory& remoteFactory_;
+    PackageHost& packageHost_;
     StageProgress& stage_;
     Notifier& notify_;
 };

@@ -7,7 +7,6 @@
 #include "atualizador/core/Config.h"
 #include "atualizador/core/UpdateService.h"
 #include "atualizador/core/ZipUtil.h"
-#include "atualizador/remote/PackageInfoRequest.h"
 #include "atualizador/util/ErpUtil.h"
 #include "atualizador/util/FileAttributes.h"
 #include "atualizador/util/Paths.h"
@@ -44,7 +43,7 @@ void UpdateService::etapa2Zip(const std::string& zipName) {
     log().info("Etapa 2: Verificando arquivos de atualização...");
     notify_.message("Verificando arquivos de atualização");
 
-    const PackageInfo info = remote::requestPackageInfo(Config::packageBaseUrl() + zipName);
+    const PackageInfo info = packageHost_.packageInfo(zipName);
     log().debug("lastModified (millis) recebido: {}", info.lastModifiedMillis);
     log().debug("Header Last-Modified bruto: {}", info.lastModifiedRaw.value_or("null"));
 

@@ -5,6 +5,7 @@
 #include "atualizador/exceptions/InterruptedException.h"
 #include "atualizador/remote/HttpUrl.h"
 #include "atualizador/remote/WinHttpError.h"
+#include "atualizador/remote/WinHttpHandle.h"
 #include "atualizador/remote/WinHttpRequest.h"
 #include "atualizador/util/Text.h"
 
@@ -14,17 +15,25 @@ namespace {
 constexpr const wchar_t* kUserAgent = L"atualizador";
 }
 
-HttpClient::HttpClient(std::chrono::milliseconds connectTimeout) : connectTimeout_(connectTimeout) {
+struct HttpClient::Session {
+    ScopedHInternet handle;
+};
+
+HttpClient::HttpClient(std::chrono::milliseconds connectTimeout)
+    : connectTimeout_(connectTimeout), session_(std::make_unique<Session>()) {
+    ScopedHInternet& session = session_->handle;
     // The automatic proxy type (Windows 8.1 and later) follows the system's proxy settings; older
     // systems refuse it, and get WinHTTP's own proxy configuration instead.
-    session_.reset(::WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                                 WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
-    if (!session_) {
-        session_.reset(::WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                     WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+    session.reset(::WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                                WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+    if (!session) {
+        session.reset(::WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                    WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
     }
-    if (!session_) throw exceptions::IOException("Não foi possível iniciar o cliente HTTP: " + winHttpErrorText(::GetLastError()));
+    if (!session) throw exceptions::IOException("Não foi possível iniciar o cliente HTTP: " + winHttpErrorText(::GetLastError()));
 }
+
+HttpClient::~HttpClient() = default;
 
 HttpResponse HttpClient::send(const HttpRequest& request) {
     HttpUrl url = HttpUrl::parse(request.url);
@@ -32,7 +41,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     auto deadline = std::chrono::steady_clock::now() + request.timeout;
     std::wstring method = util::widen(request.method);
     std::shared_ptr<WinHttpRequest> exchange =
-        WinHttpRequest::open(session_.get(), url, method, connectTimeout_, request.timeout);
+        WinHttpRequest::open(session_->handle.get(), url, method, connectTimeout_, request.timeout);
     try {
         std::wstring headers;
         for (const auto& [name, value] : request.headers) headers += util::widen(name) + L": " + util::widen(value) + L"\r\n";

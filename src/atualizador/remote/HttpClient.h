@@ -1,12 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "atualizador/remote/HttpResponse.h"
-#include "atualizador/remote/WinHttpHandle.h"
 
 namespace atualizador::remote {
 
@@ -25,6 +25,7 @@ struct HttpRequest {
 class HttpClient {
 public:
     explicit HttpClient(std::chrono::milliseconds connectTimeout = std::chrono::milliseconds(15000));
+    ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
@@ -36,8 +37,11 @@ public:
     HttpResponse send(const HttpRequest& request);
 
 private:
+    // The WinHTTP session, kept out of this header so that the users of the client (ClienteApi's,
+    // up to the window's binding of it) do not see <winhttp.h>.
+    struct Session;
     std::chrono::milliseconds connectTimeout_;
-    ScopedHInternet session_;
+    std::unique_ptr<Session> session_;
 };
 
 }  // namespace atualizador::remote

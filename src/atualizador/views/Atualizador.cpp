@@ -2,7 +2,6 @@
 
 #include <windowsx.h>
 
-#include "atualizador/Principal.h"
 #include "atualizador/util/Text.h"
 #include "atualizador/views/DarkTitleBar.h"
 #include "atualizador/views/Dialogs.h"
@@ -24,7 +23,8 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"AtualizadorWindow";
 }  // namespace
 
-Atualizador::Atualizador(const core::CliConfig& cfg, EngineFactory engine) : engine_(std::move(engine)) {
+Atualizador::Atualizador(const core::CliConfig& cfg, std::string versao, util::ErpProp* props, EngineFactory engine)
+    : versao_(std::move(versao)), props_(props), engine_(std::move(engine)) {
     WNDCLASSEXW wc{sizeof(wc)};
     wc.lpfnWndProc = windowProc;
     wc.hInstance = ::GetModuleHandleW(nullptr);
@@ -37,8 +37,8 @@ Atualizador::Atualizador(const core::CliConfig& cfg, EngineFactory engine) : eng
 
     log.info("Inicializando Atualizador com configurações: ZIP={}, EXE={}, RESTART={}", cfg.zip(), cfg.exe(),
              cfg.restart() ? "true" : "false");
-    ::SetWindowTextW(window_, util::widen("Zelmari - Atualizador " + Principal::getVersao()).c_str());
-    log.info("Versão do atualizador: {}", Principal::getVersao());
+    ::SetWindowTextW(window_, util::widen("Zelmari - Atualizador " + versao_).c_str());
+    log.info("Versão do atualizador: {}", versao_);
 
     // The window's icon from the 90 x 90 image, at the sizes the system asks for.
     if (iconImage_) {

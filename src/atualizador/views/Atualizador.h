@@ -19,6 +19,10 @@
 #include "atualizador/views/Panel.h"
 #include "atualizador/views/ProgressBar.h"
 
+namespace atualizador::util {
+class ErpProp;
+}
+
 namespace atualizador::views {
 
 // The updater window: a header (icon, title, warning) over a status area (message, progress
@@ -28,12 +32,16 @@ class Atualizador {
 public:
     // Runs one update of the base folder (stage 1, 2, 3) for a package and an executable name.
     using UpdateRun = std::function<void(const std::string& zip, const std::string& exe)>;
-    // Builds the run's update engine on the window's progress model and status sink. The
-    // program's builds an UpdateService whose clients are new ClienteApi on every request.
+    // Builds the run's update engine on the window's progress model and status sink.
     using EngineFactory = std::function<UpdateRun(core::StageProgress& stage, core::UpdateService::Notifier& notify)>;
+    // The program's engine: an UpdateService whose clients are new ClienteApi on every request and
+    // whose package host is asked over HTTP. Defined apart from the rest of the window
+    // (AtualizadorEngine.cpp), as the one part of it that reaches the remote layer.
     static UpdateRun defaultEngine(core::StageProgress& stage, core::UpdateService::Notifier& notify);
 
-    explicit Atualizador(const core::CliConfig& cfg, EngineFactory engine = defaultEngine);
+    // `versao` is the updater's version text, shown in the title and logged; `props` is the
+    // process's properties store, where a successful run is recorded (none: that record fails).
+    Atualizador(const core::CliConfig& cfg, std::string versao, util::ErpProp* props, EngineFactory engine);
     ~Atualizador();
     Atualizador(const Atualizador&) = delete;
     Atualizador& operator=(const Atualizador&) = delete;
@@ -120,6 +128,8 @@ private:
     std::string ZIP;
     std::string EXE;
     bool RESTART = false;
+    const std::string versao_;
+    util::ErpProp* const props_;
     EngineFactory engine_;
     std::unique_ptr<core::StageProgress> stage;
     std::unique_ptr<ExecutaEtapas> worker;

@@ -2,6 +2,7 @@
 
 #include "atualizador/core/Config.h"
 #include "atualizador/remote/ClienteApi.h"
+#include "atualizador/remote/PackageHostClient.h"
 #include "atualizador/views/Atualizador.h"
 
 namespace atualizador::views {
@@ -19,11 +20,15 @@ private:
     const std::string apiBaseUrl_;
 };
 
+// Both base URLs are read once, when the run's service is built.
 struct Engine {
     ClienteApiFactory factory;
+    remote::PackageHostClient packageHost;
     core::UpdateService service;
     Engine(core::StageProgress& stage, core::UpdateService::Notifier& notify)
-        : factory(core::Config::baseHttpUrl()), service(factory, stage, notify) {}
+        : factory(core::Config::baseHttpUrl()),
+          packageHost(core::Config::packageBaseUrl()),
+          service(factory, packageHost, stage, notify) {}
 };
 
 }  // namespace

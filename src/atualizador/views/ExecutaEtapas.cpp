@@ -1,6 +1,5 @@
 #include <exception>
 
-#include "atualizador/Principal.h"
 #include "atualizador/exceptions/CancellationException.h"
 #include "atualizador/exceptions/Failure.h"
 #include "atualizador/exceptions/IOException.h"
@@ -54,8 +53,8 @@ bool Atualizador::ExecutaEtapas::doInBackground() {
 void Atualizador::ExecutaEtapas::handleOutcome() {
     try {
         get();
-        if (!Principal::EProp) throw exceptions::IOException("armazenamento de propriedades não iniciado");
-        Principal::EProp->setBool(u"zelmari.updated", true);
+        if (!window_.props_) throw exceptions::IOException("armazenamento de propriedades não iniciado");
+        window_.props_->setBool(u"zelmari.updated", true);
         log.info("Processo de atualização finalizado com sucesso.");
         window_.iniciarErpZelmari();
     } catch (const exceptions::CancellationException&) {
