@@ -6,15 +6,15 @@
 #include <thread>
 
 #include "atualizador/core/Config.h"
-#include "atualizador/core/Interruption.h"
 #include "atualizador/core/UpdateService.h"
 #include "atualizador/exceptions/ExecutionException.h"
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/exceptions/InterruptedException.h"
 #include "atualizador/remote/ClienteApi.h"
+#include "atualizador/util/Interruption.h"
 #include "atualizador/util/Paths.h"
-#include "atualizador/util/Text.h"
 #include "atualizador/util/ProcessProperties.h"
+#include "atualizador/util/Text.h"
 #include "support/LogCapture.h"
 #include "support/RecordingProgress.h"
 #include "support/TempDir.h"
@@ -312,7 +312,7 @@ TEST(Etapa1LibsTest, InterruptionWhileDownloadsAreSlowEndsTheStagePromptly) {
     s.remote("b.jar", 200000);
     s.server->control({{"rules", json::array({{{"path", "/api/v1/ftp/download"}, {"responses", {{{"bytesPerSecond", 20000}}}}, {"repeat", true}}})}});
     std::exception_ptr failure;
-    std::jthread worker = core::startThread("atualizacao", [&] {
+    std::jthread worker = util::startThread("atualizacao", [&] {
         try {
             s.service.etapa1Libs();
         } catch (...) {

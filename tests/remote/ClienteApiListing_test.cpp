@@ -7,7 +7,7 @@
 #include <stop_token>
 #include <thread>
 
-#include "atualizador/core/Interruption.h"
+#include "atualizador/util/Interruption.h"
 #include "support/Failures.h"
 #include "support/TempDir.h"
 #include "support/UpdateServer.h"
@@ -231,11 +231,11 @@ TEST_F(ClienteApiListingTest, InterruptionWhileWaitingForTheAnswer) {
     bool stillInterrupted = false;
     std::chrono::steady_clock::duration took{};
     std::jthread worker([&] {
-        atualizador::core::StopTokenScope scope(source.get_token());
+        atualizador::util::StopTokenScope scope(source.get_token());
         auto start = std::chrono::steady_clock::now();
         failure = failureOf([] { list(); });
         took = std::chrono::steady_clock::now() - start;
-        stillInterrupted = atualizador::core::isInterrupted();
+        stillInterrupted = atualizador::util::isInterrupted();
     });
     std::this_thread::sleep_for(300ms);
     source.request_stop();
@@ -249,11 +249,11 @@ TEST_F(ClienteApiListingTest, InterruptionWhileWaitingForTheAnswer) {
 TEST_F(ClienteApiListingTest, AlreadyInterruptedSendsNothing) {
     std::stop_source source;
     source.request_stop();
-    atualizador::core::StopTokenScope scope(source.get_token());
+    atualizador::util::StopTokenScope scope(source.get_token());
     std::exception_ptr failure = failureOf([] { list(); });
     EXPECT_EQ(described(failure), std::string(kIO) + "Operação interrompida");
     EXPECT_EQ(described(atualizador::testing::causeOf(failure)), "atualizador.exceptions.InterruptedException");
-    EXPECT_TRUE(atualizador::core::isInterrupted());
+    EXPECT_TRUE(atualizador::util::isInterrupted());
     EXPECT_TRUE(server->requests().empty());
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
-#include "atualizador/core/Interruption.h"
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/exceptions/InterruptedException.h"
+#include "atualizador/util/Interruption.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -51,7 +51,7 @@ std::string errorText(const std::error_code& ec) { return ec.message(); }
 }
 
 void failIfInterrupted(const char* what, const fs::path& path) {
-    if (isInterrupted()) {
+    if (util::isInterrupted()) {
         throw IOException(std::string(what) + ": " + pathText(path),
                           std::make_exception_ptr(exceptions::InterruptedException()));
     }

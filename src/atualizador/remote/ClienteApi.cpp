@@ -3,7 +3,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "atualizador/core/Interruption.h"
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/exceptions/InterruptedException.h"
 #include "atualizador/remote/Charset.h"
@@ -13,6 +12,7 @@
 #include "atualizador/remote/LastModified.h"
 #include "atualizador/remote/LibFolderListing.h"
 #include "atualizador/util/BufferedFileWriter.h"
+#include "atualizador/util/Interruption.h"
 #include "atualizador/util/Paths.h"
 
 namespace fs = std::filesystem;
@@ -79,7 +79,7 @@ HttpRequest ClienteApi::downloadRequest(const std::string& remotePath) const {
 }
 
 void ClienteApi::backoff(int attempt) {
-    if (!core::sleepInterruptibly(settings_.backoffBase * attempt)) throw interrupted("Download interrompido durante backoff");
+    if (!util::sleepInterruptibly(settings_.backoffBase * attempt)) throw interrupted("Download interrompido durante backoff");
 }
 
 void ClienteApi::downloadFile(const std::string& remotePath, const fs::path& target, const ChunkCallback& onChunk) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-namespace atualizador::core {
+namespace atualizador::util {
 
 // Cancellation is thread interruption: every thread that the program starts for engine work
 // carries a stop token, reachable from anywhere on that thread. A stop request is sticky: once a
@@ -35,4 +35,4 @@ private:
 // Starts a named thread whose stop token is the jthread's own: request_stop() interrupts it.
 std::jthread startThread(std::string name, std::function<void()> body);
 
-}  // namespace atualizador::core
+}  // namespace atualizador::util
