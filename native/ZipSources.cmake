@@ -8,6 +8,7 @@ set(ZIP_PORTABLE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/core/ZipEntryPath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/core/ZipUtil.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/util/Interruption.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/util/CivilDate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/util/PathContainment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/exceptions/Failure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/atualizador/util/ConsoleLine.cpp
