@@ -11,8 +11,9 @@
 #include <windows.h>
 
 #include "atualizador/util/Paths.h"
-#include "atualizador/util/WinHandles.h"
+#include "atualizador/util/SystemMessage.h"
 #include "atualizador/util/Text.h"
+#include "atualizador/util/WinHandles.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

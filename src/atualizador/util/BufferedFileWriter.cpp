@@ -7,7 +7,7 @@
 
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/util/Paths.h"
-#include "atualizador/util/Text.h"
+#include "atualizador/util/SystemMessage.h"
 
 namespace atualizador::util {
 

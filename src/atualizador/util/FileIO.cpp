@@ -6,7 +6,7 @@
 
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/util/Paths.h"
-#include "atualizador/util/Text.h"
+#include "atualizador/util/SystemMessage.h"
 
 namespace fs = std::filesystem;
 
