@@ -4,10 +4,10 @@
 #include <set>
 
 #include "atualizador/exceptions/IOException.h"
-#include "atualizador/util/FileIO.h"
 #include "atualizador/util/Files.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/PropertiesFormatError.h"
+#include "atualizador/util/WholeFile.h"
 
 namespace fs = std::filesystem;
 
