@@ -1,7 +1,8 @@
 #include "atualizador/core/ZipTime.h"
 
-#include "atualizador/core/ZipPlatform.h"
 #include "atualizador/util/CivilDate.h"
+#include "atualizador/util/FileTime.h"
+#include "atualizador/util/LocalZone.h"
 
 namespace atualizador::core::ziptime {
 
@@ -26,15 +27,10 @@ std::int64_t dosToMillis(std::uint16_t date, std::uint16_t time) {
         wallDays -= 1;
     }
     const util::CivilDate wall = util::civilFromDays(wallDays);
-    return zipplatform::localTimeToMillis({static_cast<int>(wall.year), wall.month, wall.day,
-                                           static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
-                                           static_cast<int>(secondOfDay % 60)});
+    return util::localTimeToMillis({static_cast<int>(wall.year), wall.month, wall.day, static_cast<int>(secondOfDay / 3600),
+                                    static_cast<int>(secondOfDay / 60 % 60), static_cast<int>(secondOfDay % 60)});
 }
 
-std::int64_t ntfsToMillis(std::uint64_t ticks) {
-    // 11644473600000 ms from 1601-01-01 to 1970-01-01; unsigned division first rounds down and
-    // keeps the whole range of the field.
-    return static_cast<std::int64_t>(ticks / 10000) - 11644473600000LL;
-}
+std::int64_t ntfsToMillis(std::uint64_t ticks) { return util::instantOfFileTime(ticks).toEpochMilli(); }
 
 }  // namespace atualizador::core::ziptime

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "atualizador/exceptions/InterruptedException.h"
 #include "atualizador/util/ThreadName.h"
 
 namespace atualizador::util {
@@ -30,6 +31,10 @@ bool sleepInterruptibly(std::chrono::milliseconds duration) {
     std::stop_token token = currentStopToken();
     cv.wait_for(lock, token, duration, [] { return false; });
     return !token.stop_requested();
+}
+
+exceptions::IOException interruptedIOException(const std::string& message) {
+    return exceptions::IOException(message, std::make_exception_ptr(exceptions::InterruptedException()));
 }
 
 std::jthread startThread(std::string name, std::function<void()> body) {

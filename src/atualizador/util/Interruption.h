@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "atualizador/exceptions/IOException.h"
+
 namespace atualizador::util {
 
 // Cancellation is thread interruption: every thread that the program starts for engine work
@@ -31,6 +33,10 @@ private:
 
 // Waits for the given time; false when the thread was (or becomes) interrupted.
 [[nodiscard]] bool sleepInterruptibly(std::chrono::milliseconds duration);
+
+// An I/O failure that the interruption ended: IOException(message) caused by an
+// InterruptedException (the thread's stop state stays set by itself).
+exceptions::IOException interruptedIOException(const std::string& message);
 
 // Starts a named thread whose stop token is the jthread's own: request_stop() interrupts it.
 std::jthread startThread(std::string name, std::function<void()> body);
