@@ -23,7 +23,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     try {
         Principal::main(args);
     } catch (...) {
-        util::writeConsoleLine(stderr, "Exception in thread \"main\" " + exceptions::describeChain(std::current_exception()));
+        util::writeConsoleLine(stderr,
+                               "Exception in thread \"main\" " + exceptions::describeChain(std::current_exception()));
         util::Log::flush();
         return 1;
     }

@@ -6,7 +6,9 @@
 namespace atualizador::core {
 
 std::size_t FileByteSource::read(std::uint8_t* buffer, std::size_t size) {
-    if (util::isInterrupted()) throw util::interruptedIOException("Leitura interrompida: " + util::pathText(file_.path()));
+    if (util::isInterrupted()) {
+        throw util::interruptedIOException("Leitura interrompida: " + util::pathText(file_.path()));
+    }
     return file_.read(buffer, size);
 }
 

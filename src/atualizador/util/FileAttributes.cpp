@@ -41,7 +41,9 @@ bool existsFollowingLinks(const fs::path& path) {
     return fs::exists(path, ec) && !ec;
 }
 
-std::int64_t sizeFollowingLinks(const fs::path& path) { return read(path, "Não foi possível ler o tamanho do arquivo").size; }
+std::int64_t sizeFollowingLinks(const fs::path& path) {
+    return read(path, "Não foi possível ler o tamanho do arquivo").size;
+}
 
 std::int64_t sizeIfExists(const fs::path& file) {
     std::error_code ec;

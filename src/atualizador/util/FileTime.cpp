@@ -116,7 +116,9 @@ void setLastModified(const std::filesystem::path& path, const Instant& time) {
 }
 
 void failedToSetLastModified(const std::filesystem::path& path, const Instant& time, const std::error_code& error) {
-    if (error == std::make_error_code(std::errc::value_too_large)) throw exceptions::IOException(outOfFileTimeRange(toIsoString(time)));
+    if (error == std::make_error_code(std::errc::value_too_large)) {
+        throw exceptions::IOException(outOfFileTimeRange(toIsoString(time)));
+    }
     failOnFile("Não foi possível definir a data de modificação", path, errorText(error));
 }
 
