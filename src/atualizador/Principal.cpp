@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "atualizador/exceptions/IOException.h"
+#include "atualizador/util/ConsoleLine.h"
 #include "atualizador/util/ErpProp.h"
 #include "atualizador/util/PropertiesFormatError.h"
 #include "atualizador/util/PropertiesReader.h"
@@ -42,8 +43,7 @@ void Principal::main(const std::vector<std::wstring>& args) {
             // Without its window the program cannot go on: reported like a failure of main.
             std::exception_ptr failure = std::current_exception();
             log.error(failure, "Falha ao iniciar o atualizador");
-            std::string text = "Exception in thread \"gui\" " + exceptions::describeChain(failure) + "\n";
-            std::fputs(text.c_str(), stderr);
+            util::writeConsoleLine(stderr, "Exception in thread \"gui\" " + exceptions::describeChain(failure));
             views::ProcessExit::now(1);
         }
     });
@@ -75,7 +75,7 @@ std::string Principal::getVersao() {
         if (!record) throw exceptions::IOException("recurso \".properties\" não encontrado no programa");
         return versionFromRecord(*record);
     } catch (const exceptions::Failure& failure) {
-        std::fprintf(stderr, "%s\n", exceptions::describe(failure).c_str());
+        util::writeConsoleLine(stderr, exceptions::describe(failure));
         return "0.0";
     }
 }

@@ -8,6 +8,7 @@
 
 #include "atualizador/Principal.h"
 #include "atualizador/exceptions/Failure.h"
+#include "atualizador/util/ConsoleLine.h"
 #include "atualizador/util/Log.h"
 #include "atualizador/util/Text.h"
 #include "atualizador/util/ThreadName.h"
@@ -22,9 +23,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     try {
         Principal::main(args);
     } catch (...) {
-        std::string text = "Exception in thread \"main\" " + exceptions::describeChain(std::current_exception()) + "\n";
-        std::fputs(text.c_str(), stderr);
-        std::fflush(stderr);
+        util::writeConsoleLine(stderr,
+                               "Exception in thread \"main\" " + exceptions::describeChain(std::current_exception()));
         util::Log::flush();
         return 1;
     }

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <thread>
 
-#include "atualizador/core/Interruption.h"
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/exceptions/InterruptedException.h"
+#include "atualizador/util/Interruption.h"
 #include "atualizador/util/ThreadName.h"
 
 using namespace std::chrono_literals;
@@ -43,14 +43,14 @@ TEST(DownloadPoolTest, EveryTaskRunsAndFailuresComeBackInTaskOrder) {
 TEST(DownloadPoolTest, InterruptingTheWaiterInterruptsTheRunningTasks) {
     std::atomic<int> started{0}, sawInterruption{0};
     std::exception_ptr failure;
-    std::jthread waiter = atualizador::core::startThread("atualizacao", [&] {
+    std::jthread waiter = atualizador::util::startThread("atualizacao", [&] {
         DownloadPool pool(2, "libs-");
         std::vector<std::function<void()>> tasks;
         for (int i = 0; i < 3; ++i) {
             tasks.push_back([&] {
                 ++started;
                 // A task that the stop request misses sleeps its 30 s out and is not counted.
-                if (!atualizador::core::sleepInterruptibly(30s)) ++sawInterruption;
+                if (!atualizador::util::sleepInterruptibly(30s)) ++sawInterruption;
             });
         }
         try {

@@ -6,15 +6,15 @@
 #include <thread>
 
 #include "atualizador/core/Config.h"
-#include "atualizador/core/Interruption.h"
 #include "atualizador/core/UpdateService.h"
 #include "atualizador/exceptions/ExecutionException.h"
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/exceptions/InterruptedException.h"
 #include "atualizador/remote/ClienteApi.h"
+#include "atualizador/util/Interruption.h"
 #include "atualizador/util/Paths.h"
-#include "atualizador/util/Text.h"
 #include "atualizador/util/ProcessProperties.h"
+#include "atualizador/util/Text.h"
 #include "support/LogCapture.h"
 #include "support/RecordingProgress.h"
 #include "support/TempDir.h"
@@ -298,7 +298,7 @@ TEST(Etapa1LibsTest, DownloadsRunInParallelUpToThePoolSize) {
     for (int i = 0; i < libs; ++i) s.remote("lib" + std::to_string(i) + ".jar", 64);
     s.server->closeGate("/api/v1/ftp/download");
     std::exception_ptr failure;
-    std::jthread worker = core::startThread("atualizacao", [&] {
+    std::jthread worker = util::startThread("atualizacao", [&] {
         try {
             s.service.etapa1Libs();
         } catch (...) {
@@ -336,7 +336,7 @@ TEST(Etapa1LibsTest, InterruptionWhileDownloadsAreSlowEndsTheStagePromptly) {
     // is in progress only once its buffer is full, so the stage can end only between reads.
     s.server->control({{"rules", json::array({{{"path", "/api/v1/ftp/download"}, {"responses", {{{"bytesPerSecond", 80000}}}}, {"repeat", true}}})}});
     std::exception_ptr failure;
-    std::jthread worker = core::startThread("atualizacao", [&] {
+    std::jthread worker = util::startThread("atualizacao", [&] {
         try {
             s.service.etapa1Libs();
         } catch (...) {

@@ -13,6 +13,7 @@
 #include "atualizador/remote/ClienteApi.h"
 #include "atualizador/remote/PackageHostClient.h"
 #include "atualizador/util/FileAttributes.h"
+#include "atualizador/util/FileTime.h"
 #include "atualizador/util/Log.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/ProcessProperties.h"
@@ -103,7 +104,7 @@ struct StageRun {
     fs::path package() const { return base.path() / kZip; }
     void putPackage(const std::string& bytes, std::int64_t offsetMillis) {
         writeFile(package(), bytes);
-        atualizador::util::setLastModifiedTime(package(), Instant::ofEpochMilli(kRemoteTime.toEpochMilli() + offsetMillis));
+        atualizador::util::setLastModified(package(), Instant::ofEpochMilli(kRemoteTime.toEpochMilli() + offsetMillis));
     }
     void etapa2() {
         UpdateService service(factory, packageHost, stage, window);
@@ -135,8 +136,8 @@ protected:
     void SetUp() override {
         writeFile(root.path() / kZip, package);
         writeFile(root.path() / L"sistema" / kZip, package);
-        atualizador::util::setLastModifiedTime(root.path() / kZip, kRemoteTime);
-        atualizador::util::setLastModifiedTime(root.path() / L"sistema" / kZip, kApiTime);
+        atualizador::util::setLastModified(root.path() / kZip, kRemoteTime);
+        atualizador::util::setLastModified(root.path() / L"sistema" / kZip, kApiTime);
         server = std::make_unique<UpdateServer>(root.path());
         atualizador::util::Log::setRootLevel(atualizador::util::LogLevel::Debug);
     }

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "atualizador/core/ZipPlatform.h"
+#include "atualizador/core/FileByteSource.h"
 #include "atualizador/exceptions/IOException.h"
 #include "support/TempDir.h"
 #include "support/ZipFixtures.h"
 
 using atualizador::core::ByteSource;
+using atualizador::core::FileByteSource;
 using atualizador::core::MemoryByteSource;
 using atualizador::core::ZipEntry;
 using atualizador::core::ZipStreamReader;
-using atualizador::core::zipplatform::InputFile;
 using atualizador::exceptions::IOException;
 using atualizador::testing::readFile;
 using atualizador::testing::zipFixture;
@@ -53,7 +53,7 @@ std::vector<ReadEntry> readAll(ByteSource& source, std::size_t readSize = 65536)
 }
 
 std::vector<ReadEntry> readPackage(const std::string& package) {
-    InputFile file(zipFixture(package));
+    FileByteSource file(zipFixture(package));
     return readAll(file);
 }
 
@@ -172,7 +172,7 @@ TEST(ZipStreamReaderTest, DamagedOrUnsupportedEntriesFail) {
 }
 
 TEST(ZipStreamReaderTest, AnEntryLeftUnreadIsStillChecked) {
-    InputFile file(zipFixture("flipped-stored.zip"));
+    FileByteSource file(zipFixture("flipped-stored.zip"));
     ZipStreamReader reader(file);
     ASSERT_NE(reader.nextEntry(), nullptr);
     EXPECT_THROW(reader.nextEntry(), IOException);

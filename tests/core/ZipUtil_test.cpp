@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "atualizador/core/Interruption.h"
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/exceptions/InterruptedException.h"
+#include "atualizador/util/Interruption.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/WinHandles.h"
 #include "support/TempDir.h"
@@ -294,7 +294,7 @@ TEST(ZipUtilTest, WhatCannotBeWrittenFails) {
 TEST(ZipUtilTest, InterruptionEndsTheExtractionAtTheNextReadOrWrite) {
     Destination d;
     std::stop_source stop;
-    atualizador::core::StopTokenScope scope(stop.get_token());
+    atualizador::util::StopTokenScope scope(stop.get_token());
     RecordingProgress progress;
     progress.onAdd = [&] { stop.request_stop(); };
     try {

@@ -10,8 +10,8 @@
 #include <stop_token>
 #include <thread>
 
-#include "atualizador/core/Interruption.h"
 #include "atualizador/util/Instant.h"
+#include "atualizador/util/Interruption.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/WinHandles.h"
 #include "support/ConsoleCapture.h"
@@ -437,10 +437,10 @@ Interrupted interruptedDownload(const std::string& base, const fs::path& target,
     std::stop_source source;
     ConsoleCapture console;
     std::jthread worker([&] {
-        atualizador::core::StopTokenScope scope(source.get_token());
+        atualizador::util::StopTokenScope scope(source.get_token());
         ClienteApi api(base, settings);
         result.failure = failureOf([&] { api.downloadFile("sistema/lib/a b.jar", target); });
-        result.stillInterrupted = atualizador::core::isInterrupted();
+        result.stillInterrupted = atualizador::util::isInterrupted();
     });
     auto deadline = std::chrono::steady_clock::now() + 30s;
     while (!ready() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
@@ -478,11 +478,11 @@ TEST_F(ClienteApiDownloadTest, InterruptedWhileWaitingForTheAnswer) {
 TEST_F(ClienteApiDownloadTest, AlreadyInterruptedPrintsTheFirstLineAndSendsNothing) {
     std::stop_source source;
     source.request_stop();
-    atualizador::core::StopTokenScope scope(source.get_token());
+    atualizador::util::StopTokenScope scope(source.get_token());
     Run run = download("sistema/lib/a b.jar", local.path() / L"a.jar");
     EXPECT_EQ(described(run.failure), kIO + "Operação interrompida");
     EXPECT_EQ(described(causeOf(run.failure)), "atualizador.exceptions.InterruptedException");
-    EXPECT_TRUE(atualizador::core::isInterrupted());
+    EXPECT_TRUE(atualizador::util::isInterrupted());
     EXPECT_EQ(run.out, std::vector<std::string>{"[ClienteApi] Baixando URL: " + urlOf("filePath=sistema%2Flib%2Fa+b.jar") +
                                                 " (attempt 1/3)"});
     EXPECT_TRUE(server->requests().empty());

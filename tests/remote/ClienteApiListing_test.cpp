@@ -7,7 +7,7 @@
 #include <stop_token>
 #include <thread>
 
-#include "atualizador/core/Interruption.h"
+#include "atualizador/util/Interruption.h"
 #include "support/Failures.h"
 #include "support/TempDir.h"
 #include "support/UpdateServer.h"
@@ -230,9 +230,9 @@ TEST_F(ClienteApiListingTest, InterruptionWhileWaitingForTheAnswer) {
     std::exception_ptr failure;
     bool stillInterrupted = false;
     std::jthread worker([&] {
-        atualizador::core::StopTokenScope scope(source.get_token());
+        atualizador::util::StopTokenScope scope(source.get_token());
         failure = failureOf([] { list(); });
-        stillInterrupted = atualizador::core::isInterrupted();
+        stillInterrupted = atualizador::util::isInterrupted();
     });
     auto deadline = std::chrono::steady_clock::now() + 30s;
     while (server->gate()["arrived"] < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
@@ -249,11 +249,11 @@ TEST_F(ClienteApiListingTest, InterruptionWhileWaitingForTheAnswer) {
 TEST_F(ClienteApiListingTest, AlreadyInterruptedSendsNothing) {
     std::stop_source source;
     source.request_stop();
-    atualizador::core::StopTokenScope scope(source.get_token());
+    atualizador::util::StopTokenScope scope(source.get_token());
     std::exception_ptr failure = failureOf([] { list(); });
     EXPECT_EQ(described(failure), std::string(kIO) + "Operação interrompida");
     EXPECT_EQ(described(atualizador::testing::causeOf(failure)), "atualizador.exceptions.InterruptedException");
-    EXPECT_TRUE(atualizador::core::isInterrupted());
+    EXPECT_TRUE(atualizador::util::isInterrupted());
     EXPECT_TRUE(server->requests().empty());
 }
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <thread>
 
-#include "atualizador/util/FileAttributes.h"
+#include "atualizador/util/FileTime.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/UpdateServer.h"
@@ -30,7 +30,7 @@ protected:
         std::mt19937 random(7);
         for (char& c : bytes) c = static_cast<char>(random());
         writeFile(root.path() / L"pacote.zip", bytes);
-        atualizador::util::setLastModifiedTime(root.path() / L"pacote.zip",
+        atualizador::util::setLastModified(root.path() / L"pacote.zip",
                                                atualizador::util::Instant::ofEpochMilli(kMay2024));
     }
 };

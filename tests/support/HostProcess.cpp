@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "atualizador/util/Paths.h"
+#include "atualizador/util/SystemMessage.h"
 #include "atualizador/util/Text.h"
 #include "atualizador/util/WinHandles.h"
 

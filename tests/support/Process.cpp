@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "atualizador/util/SystemMessage.h"
 #include "atualizador/util/Text.h"
 #include "atualizador/util/WinHandles.h"
 

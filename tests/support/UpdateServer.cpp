@@ -13,7 +13,7 @@
 
 #include "atualizador/remote/WinHttpHandle.h"
 #include "atualizador/util/Paths.h"
-#include "atualizador/util/Text.h"
+#include "atualizador/util/SystemMessage.h"
 #include "atualizador/util/WinHandles.h"
 
 namespace fs = std::filesystem;

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "atualizador/util/Text.h"
-
 namespace {
 
 using atualizador::util::resolveInserts;

@@ -7,12 +7,13 @@
 #include <atomic>
 #include <thread>
 
-#include "atualizador/core/Interruption.h"
+#include "atualizador/util/Interruption.h"
 #include "atualizador/exceptions/ExcecaoAtualizador.h"
 #include "atualizador/exceptions/ExecutionException.h"
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/exceptions/InterruptedException.h"
 #include "atualizador/util/ErpProp.h"
+#include "atualizador/util/Interruption.h"
 #include "atualizador/util/Text.h"
 #include "atualizador/views/UiScale.h"
 #include "support/GuiFixture.h"
@@ -277,7 +278,7 @@ TEST_F(AtualizadorTest, CloseAnsweredYesCancelsTheRunWithoutADialog) {
     open(engineDoing([&] {
         started = true;
         for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
-            if (core::isInterrupted()) {
+            if (util::isInterrupted()) {
                 interrupted = true;
                 throw exceptions::IOException("Download interrompido durante backoff");
             }

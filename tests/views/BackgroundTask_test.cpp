@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "atualizador/core/Interruption.h"
 #include "atualizador/exceptions/ExcecaoAtualizador.h"
+#include "atualizador/util/Interruption.h"
 #include "atualizador/views/GuiThread.h"
 #include "support/WindowDriver.h"
 
@@ -23,7 +23,7 @@ using atualizador::testing::pumpUntil;
 // itself rather than sleeping on it, so that it checks the task and nothing else.
 bool waitForInterruption(std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!core::isInterrupted()) {
+    while (!util::isInterrupted()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(1ms);
     }
@@ -62,7 +62,7 @@ TEST_F(BackgroundTaskTest, CompletionRunsOnTheGuiThreadWithTheResult) {
     std::atomic<bool> stopTokenPossible{false};
     Task task([&] {
         workOnGuiThread = views::GuiThread::isCurrent();
-        stopTokenPossible = core::currentStopToken().stop_possible();
+        stopTokenPossible = util::currentStopToken().stop_possible();
         return 42;
     });
     int result = 0;

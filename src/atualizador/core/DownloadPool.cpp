@@ -1,14 +1,14 @@
 #include "atualizador/core/DownloadPool.h"
 
-#include "atualizador/core/Interruption.h"
 #include "atualizador/exceptions/InterruptedException.h"
+#include "atualizador/util/Interruption.h"
 
 namespace atualizador::core {
 
 DownloadPool::DownloadPool(std::size_t threads, const std::string& namePrefix) {
     workers_.reserve(threads);
     for (std::size_t i = 0; i < threads; ++i) {
-        workers_.push_back(startThread(namePrefix + std::to_string(i + 1), [this] { workerLoop(); }));
+        workers_.push_back(util::startThread(namePrefix + std::to_string(i + 1), [this] { workerLoop(); }));
     }
 }
 
@@ -58,7 +58,7 @@ std::vector<std::exception_ptr> DownloadPool::invokeAll(std::vector<std::functio
     }
     wake_.notify_all();
 
-    std::stop_token token = currentStopToken();
+    std::stop_token token = util::currentStopToken();
     std::unique_lock lock(shared->mutex);
     shared->ended.wait(lock, token, [&] { return shared->remaining == 0; });
     if (shared->remaining != 0) {

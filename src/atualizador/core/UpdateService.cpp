@@ -9,7 +9,8 @@
 #include "atualizador/core/DownloadPool.h"
 #include "atualizador/exceptions/ExecutionException.h"
 #include "atualizador/exceptions/IOException.h"
-#include "atualizador/util/Files.h"
+#include "atualizador/util/FileAttributes.h"
+#include "atualizador/util/Folders.h"
 #include "atualizador/util/PathContainment.h"
 #include "atualizador/util/Paths.h"
 
@@ -70,7 +71,7 @@ void UpdateService::etapa1Libs() {
 
     const fs::path libsDir = Config::libsDir();
     log().info("Pasta de libs: {}", util::pathText(libsDir));
-    util::createDirectories(libsDir);
+    util::createFolders(libsDir);
 
     std::vector<std::string> locais;
     listarArquivosNaPasta(".*\\.jar", libsDir, locais);
@@ -171,7 +172,7 @@ void UpdateService::baixarLib(const fs::path& libsDir, const RemoteClient::Remot
             throw exceptions::IOException("Nome de lib recusado, fora da pasta de libs: " + name);
     }
     std::unique_ptr<RemoteClient> client = remoteFactory_.open();
-    util::createDirectories(util::absoluteNormal(target).parent_path());
+    util::createFolders(util::absoluteNormal(target).parent_path());
     log().info("Baixando lib: {}", name);
 
     const std::string remotePath = "sistema/lib/" + name;

@@ -9,6 +9,7 @@
 #include "atualizador/core/ZipUtil.h"
 #include "atualizador/util/ErpUtil.h"
 #include "atualizador/util/FileAttributes.h"
+#include "atualizador/util/FileTime.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/Rfc1123.h"
 #include "atualizador/util/Text.h"
@@ -92,7 +93,7 @@ void UpdateService::etapa2Zip(const std::string& zipName) {
         log().info("Download concluído: {}", zipName);
         if (remoteTime) {
             try {
-                util::setLastModifiedTime(zipPath, *remoteTime);
+                util::setLastModified(zipPath, *remoteTime);
                 const util::Instant applied = util::readBasicAttributes(zipPath).lastModified;
                 log().debug("Aplicado lastModified ao ZIP {} -> {}", util::pathText(zipPath), util::toFileTimeString(applied));
             } catch (const std::exception& e) {

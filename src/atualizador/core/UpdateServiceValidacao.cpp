@@ -3,9 +3,8 @@
 #include "atualizador/core/Config.h"
 #include "atualizador/core/UpdateService.h"
 #include "atualizador/exceptions/ExcecaoAtualizador.h"
-#include "atualizador/util/Files.h"
+#include "atualizador/util/FileAttributes.h"
 #include "atualizador/util/Paths.h"
-#include "atualizador/util/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -16,7 +15,7 @@ namespace {
 // The listed name or the executable's name joined to a folder. A name that Windows cannot take as a
 // path fails as the command line's --path does.
 fs::path joined(const fs::path& folder, const std::string& name) {
-    std::string reason = util::invalidPathReason(util::widen(name));
+    std::string reason = util::invalidPathReason(name);
     if (!reason.empty()) throw std::invalid_argument(reason);
     return (folder / util::toPath(name)).make_preferred();
 }

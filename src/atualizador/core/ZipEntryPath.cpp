@@ -1,15 +1,15 @@
 #include "atualizador/core/ZipEntryPath.h"
 
-#include "atualizador/core/ZipPlatform.h"
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/util/PathContainment.h"
+#include "atualizador/util/Paths.h"
 
 namespace fs = std::filesystem;
 
 namespace atualizador::core {
 
 fs::path entryDestination(const fs::path& dest, const std::string& entryName) {
-    std::string reason = zipplatform::invalidNameReason(entryName);
+    std::string reason = util::invalidPathReason(entryName);
     if (!reason.empty()) throw exceptions::IOException(reason);
     const std::u8string utf8(entryName.begin(), entryName.end());
     fs::path out = (dest / fs::path(utf8)).lexically_normal();

@@ -3,12 +3,19 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <system_error>
 
+#include "atualizador/core/FileByteSource.h"
 #include "atualizador/core/ZipEntryPath.h"
-#include "atualizador/core/ZipPlatform.h"
 #include "atualizador/core/ZipStreamReader.h"
 #include "atualizador/exceptions/Failure.h"
 #include "atualizador/util/ConsoleLine.h"
+#include "atualizador/util/FileTime.h"
+#include "atualizador/util/FileWriter.h"
+#include "atualizador/util/Folders.h"
+#include "atualizador/util/IOFailure.h"
+#include "atualizador/util/Interruption.h"
+#include "atualizador/util/Paths.h"
 
 namespace fs = std::filesystem;
 
@@ -39,22 +46,19 @@ void withClose(File& file, Body&& body) {
     file.close();
 }
 
-// Sets a time and reports, without failing, when that cannot be done.
-template <typename Set>
-void applyTime(const fs::path& out, const char* what, Set&& set) {
-    try {
-        set();
-    } catch (const std::exception& e) {
-        std::string message = e.what();
-        util::writeConsoleLine(stderr, std::string("[ZipUtil] ") + what + zipplatform::pathText(out) + ": " +
-                                           (message.empty() ? "null" : message));
-    }
+// An entry's time (milliseconds since 1970) that could not be set is reported, and the extraction
+// goes on.
+void reportTime(const fs::path& out, const char* what, std::int64_t millis, const std::error_code& error) {
+    const std::string reason = error == std::make_error_code(std::errc::value_too_large)
+                                   ? util::outOfFileTimeRange(std::to_string(millis) + " ms")
+                                   : util::errorText(error);
+    util::writeConsoleLine(stderr, std::string("[ZipUtil] ") + what + util::pathText(out) + ": " + reason);
 }
 
 }  // namespace
 
 std::int64_t ZipUtil::estimateUncompressed(const fs::path& zip) {
-    zipplatform::InputFile file(zip);
+    FileByteSource file(zip);
     std::int64_t total = 0;
     withClose(file, [&] {
         ZipStreamReader reader(file);
@@ -66,7 +70,7 @@ std::int64_t ZipUtil::estimateUncompressed(const fs::path& zip) {
 }
 
 void ZipUtil::extractWithProgress(const fs::path& zip, const fs::path& dest, Progress& progress) {
-    zipplatform::InputFile file(zip);
+    FileByteSource file(zip);
     withClose(file, [&] {
         ZipStreamReader reader(file);
         const auto buffer = std::make_unique<std::uint8_t[]>(kCopyBufferSize);
@@ -76,29 +80,36 @@ void ZipUtil::extractWithProgress(const fs::path& zip, const fs::path& dest, Pro
             const fs::path out = entryDestination(dest, entry->name);
             const std::int64_t time = entry->timeMillis;
             if (entry->directory) {
-                zipplatform::createFolders(out);
+                util::createFolders(out);
                 lastFolder = out;
                 if (time >= 1) {
-                    applyTime(out, "Falha ao aplicar timestamp à pasta ", [&] { zipplatform::setLastModified(out, time); });
+                    std::error_code error;
+                    util::setLastModified(out, util::Instant::ofEpochMilli(time), error);
+                    if (error) reportTime(out, "Falha ao aplicar timestamp à pasta ", time, error);
                 }
                 continue;
             }
             // Entries come folder by folder: asking for the same folder again costs a file-system
             // look-up per file (about 0.3 ms each under Wine) and changes nothing.
             if (out.has_parent_path() && out.parent_path() != lastFolder) {
-                zipplatform::createFolders(out.parent_path());
+                util::createFolders(out.parent_path());
                 lastFolder = out.parent_path();
             }
-            zipplatform::OutputFile output(out);
+            util::FileWriter output(out);
             withClose(output, [&] {
                 while (std::size_t n = reader.read(buffer.get(), kCopyBufferSize)) {
+                    if (util::isInterrupted()) {
+                        throw util::interruptedIOException("Gravação interrompida: " + util::pathText(out));
+                    }
                     output.write(buffer.get(), n);
                     progress.add(static_cast<std::int64_t>(n), message);
                 }
                 // Through the handle that wrote the file, which opening it again would cost: a
                 // time set after the last write stays when the file is closed.
                 if (time >= 1) {
-                    applyTime(out, "Falha ao aplicar timestamp ao arquivo ", [&] { output.setLastModified(time); });
+                    std::error_code error;
+                    output.setLastModified(util::Instant::ofEpochMilli(time), error);
+                    if (error) reportTime(out, "Falha ao aplicar timestamp ao arquivo ", time, error);
                 }
             });
         }

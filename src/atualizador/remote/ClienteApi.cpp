@@ -3,7 +3,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "atualizador/core/Interruption.h"
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/exceptions/InterruptedException.h"
 #include "atualizador/remote/Charset.h"
@@ -12,7 +11,9 @@
 #include "atualizador/remote/HttpUrl.h"
 #include "atualizador/remote/LastModified.h"
 #include "atualizador/remote/LibFolderListing.h"
-#include "atualizador/util/BufferedFileWriter.h"
+#include "atualizador/util/FileWriter.h"
+#include "atualizador/util/Folders.h"
+#include "atualizador/util/Interruption.h"
 #include "atualizador/util/Paths.h"
 
 namespace fs = std::filesystem;
@@ -32,11 +33,6 @@ constexpr const char* kLibFolder = "sistema/lib";
 std::string messageOrNull(const std::exception& e) {
     std::string message = e.what();
     return message.empty() ? "null" : message;
-}
-
-// The interruption as the cause of an I/O error; the thread's stop state stays set by itself.
-IOException interrupted(const char* message) {
-    return IOException(message, std::make_exception_ptr(InterruptedException()));
 }
 
 std::string withoutTrailingSlashes(std::string text) {
@@ -63,7 +59,7 @@ std::vector<core::RemoteClient::RemoteJar> ClienteApi::listLibFolderWithSize() {
         std::string bytes = response.readAll();
         body = decodeText(bytes, charsetParameter(response.header("Content-Type").value_or("")));
     } catch (const InterruptedException&) {
-        throw interrupted("Operação interrompida");
+        throw util::interruptedIOException("Operação interrompida");
     }
     if (status != 200) throw IOException("Erro HTTP ao listar pasta remota: " + std::to_string(status) + " - " + body);
     return readFolderListing(body);
@@ -79,7 +75,9 @@ HttpRequest ClienteApi::downloadRequest(const std::string& remotePath) const {
 }
 
 void ClienteApi::backoff(int attempt) {
-    if (!core::sleepInterruptibly(settings_.backoffBase * attempt)) throw interrupted("Download interrompido durante backoff");
+    if (!util::sleepInterruptibly(settings_.backoffBase * attempt)) {
+        throw util::interruptedIOException("Download interrompido durante backoff");
+    }
 }
 
 void ClienteApi::downloadFile(const std::string& remotePath, const fs::path& target, const ChunkCallback& onChunk) {
@@ -87,7 +85,7 @@ void ClienteApi::downloadFile(const std::string& remotePath, const fs::path& tar
     if (!parent.empty()) {
         std::error_code ec;
         if (!fs::exists(parent, ec)) {
-            fs::create_directories(parent, ec);
+            util::createFolders(parent, ec);
             // A parallel download may have made it in the meantime.
             if (ec && !fs::exists(parent, ec)) throw IOException("Não foi possível criar diretório: " + util::pathText(parent));
         }
@@ -118,7 +116,7 @@ void ClienteApi::downloadFile(const std::string& remotePath, const fs::path& tar
             recorded = std::make_exception_ptr(IOException(failure));
             backoff(attempt);
         } catch (const InterruptedException&) {
-            throw interrupted("Operação interrompida");
+            throw util::interruptedIOException("Operação interrompida");
         } catch (const IOException& e) {
             if (attempt == kAttempts) throw;
             printErr("[ClienteApi] Falha ao baixar (tentativa " + std::to_string(attempt) + "): " + messageOrNull(e) +
@@ -131,9 +129,9 @@ void ClienteApi::downloadFile(const std::string& remotePath, const fs::path& tar
 }
 
 void ClienteApi::transfer(HttpResponse& response, const fs::path& target, const ChunkCallback& onChunk) {
-    std::unique_ptr<util::BufferedFileWriter> writer;
+    std::unique_ptr<util::FileWriter> writer;
     try {
-        writer = std::make_unique<util::BufferedFileWriter>(target, kWriteBufferSize);
+        writer = std::make_unique<util::FileWriter>(target, kWriteBufferSize, "Não foi possível truncar o arquivo");
         std::vector<char> buffer(kReadBufferSize);
         while (std::size_t n = response.read(buffer.data(), buffer.size())) {
             writer->write(buffer.data(), n);
@@ -149,7 +147,7 @@ void ClienteApi::transfer(HttpResponse& response, const fs::path& target, const 
 
     if (auto time = readLastModifiedFromResponse(response)) {
         try {
-            writer->setLastWriteTime(*time);
+            writer->setLastModified(*time);
             printOut("[ClienteApi] Aplicado last-modified ao arquivo: " + util::toIsoString(*time));
         } catch (const std::bad_alloc&) {
             throw;

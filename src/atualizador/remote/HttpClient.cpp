@@ -1,12 +1,12 @@
 #include "atualizador/remote/HttpClient.h"
 
-#include "atualizador/core/Interruption.h"
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/exceptions/InterruptedException.h"
 #include "atualizador/remote/HttpUrl.h"
 #include "atualizador/remote/WinHttpError.h"
 #include "atualizador/remote/WinHttpHandle.h"
 #include "atualizador/remote/WinHttpRequest.h"
+#include "atualizador/util/Interruption.h"
 #include "atualizador/util/Text.h"
 
 namespace atualizador::remote {
@@ -37,7 +37,7 @@ HttpClient::~HttpClient() = default;
 
 HttpResponse HttpClient::send(const HttpRequest& request) {
     HttpUrl url = HttpUrl::parse(request.url);
-    if (core::isInterrupted()) throw exceptions::InterruptedException();
+    if (util::isInterrupted()) throw exceptions::InterruptedException();
     auto deadline = std::chrono::steady_clock::now() + request.timeout;
     std::wstring method = util::widen(request.method);
     std::shared_ptr<WinHttpRequest> exchange =

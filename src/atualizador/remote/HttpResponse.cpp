@@ -1,8 +1,8 @@
 #include "atualizador/remote/HttpResponse.h"
 
 #include "atualizador/exceptions/IOException.h"
-#include "atualizador/remote/LastModified.h"
 #include "atualizador/remote/WinHttpRequest.h"
+#include "atualizador/util/DecimalInteger.h"
 #include "atualizador/util/Text.h"
 
 namespace atualizador::remote {
@@ -53,7 +53,7 @@ HttpResponse::HttpResponse(std::shared_ptr<WinHttpRequest> request, bool bodyExp
     bodyExpected = bodyExpected && status_ >= 200 && status_ != 204 && status_ != 304;
     if (bodyExpected && !header("Transfer-Encoding")) {
         if (auto text = header("Content-Length")) {
-            auto length = parseDecimalInt64(*text);
+            auto length = util::parseDecimalInt64(*text);
             if (length && *length >= 0 && (*text)[0] != '+' && (*text)[0] != '-') contentLength_ = length;
         }
     }

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 
+#include "atualizador/util/DecimalInteger.h"
 #include "atualizador/util/Text.h"
 
 namespace atualizador::remote {
@@ -225,31 +225,6 @@ std::optional<Instant> patternDateTime(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::int64_t> parseDecimalInt64(std::string_view text) noexcept {
-    size_t i = 0;
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        i = 1;
-    }
-    if (i == text.size()) return std::nullopt;
-    // Accumulated toward the negative side, which holds one more value.
-    std::int64_t value = 0;
-    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
-    for (; i < text.size(); ++i) {
-        char ch = text[i];
-        if (ch < '0' || ch > '9') return std::nullopt;
-        int digit = ch - '0';
-        if (value < (min + digit) / 10) return std::nullopt;
-        value = value * 10 - digit;
-    }
-    if (!negative) {
-        if (value == min) return std::nullopt;
-        value = -value;
-    }
-    return value;
-}
-
 std::optional<Instant> parseLastModifiedString(std::optional<std::string_view> text) noexcept {
     if (!text) return std::nullopt;
     std::string trimmed;
@@ -259,7 +234,7 @@ std::optional<Instant> parseLastModifiedString(std::optional<std::string_view> t
         return std::nullopt;
     }
     if (trimmed.empty()) return std::nullopt;
-    if (auto millis = parseDecimalInt64(trimmed); millis && *millis >= 1) return Instant::ofEpochMilli(*millis);
+    if (auto millis = util::parseDecimalInt64(trimmed); millis && *millis >= 1) return Instant::ofEpochMilli(*millis);
     for (auto form : {isoInstant, isoOffsetDateTime, rfc1123, patternDateTime}) {
         if (auto instant = form(trimmed)) return instant;
     }
@@ -274,7 +249,7 @@ std::optional<Instant> readLastModified(const HeaderLookup& header) noexcept {
             }
         }
         if (auto value = header("X-Last-Modified-Epoch")) {
-            if (auto millis = parseDecimalInt64(*value); millis && *millis >= 1) return Instant::ofEpochMilli(*millis);
+            if (auto millis = util::parseDecimalInt64(*value); millis && *millis >= 1) return Instant::ofEpochMilli(*millis);
         }
     } catch (...) {
     }

@@ -26,7 +26,4 @@ std::optional<util::Instant> parseLastModifiedString(std::optional<std::string_v
 using HeaderLookup = std::function<std::optional<std::string>(std::string_view name)>;
 std::optional<util::Instant> readLastModified(const HeaderLookup& header) noexcept;
 
-// A whole text as a base-10 signed 64-bit integer with an optional sign, nothing else around it.
-std::optional<std::int64_t> parseDecimalInt64(std::string_view text) noexcept;
-
 }  // namespace atualizador::remote

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "atualizador/exceptions/IOException.h"
-#include "atualizador/remote/LastModified.h"
+#include "atualizador/util/DecimalInteger.h"
 
 namespace atualizador::remote {
 
@@ -33,7 +33,7 @@ std::int64_t sizeOf(const json& value) {
             return static_cast<std::int64_t>(d);
         }
         case json::value_t::string:
-            return parseDecimalInt64(value.get_ref<const std::string&>()).value_or(0);
+            return util::parseDecimalInt64(value.get_ref<const std::string&>()).value_or(0);
         default:
             return 0;
     }

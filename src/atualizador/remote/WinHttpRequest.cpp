@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "atualizador/core/Interruption.h"
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/exceptions/InterruptedException.h"
 #include "atualizador/remote/WinHttpError.h"
+#include "atualizador/util/Interruption.h"
 
 namespace atualizador::remote {
 
@@ -107,7 +107,7 @@ void WinHttpRequest::begin() {
 }
 
 void WinHttpRequest::await(std::optional<std::chrono::steady_clock::time_point> deadline) {
-    std::stop_token token = core::currentStopToken();
+    std::stop_token token = util::currentStopToken();
     std::unique_lock lock(mutex_);
     auto done = [this] { return !pending_; };
     bool finished = deadline ? changed_.wait_until(lock, token, *deadline, done) : changed_.wait(lock, token, done);
@@ -123,7 +123,7 @@ void WinHttpRequest::await(std::optional<std::chrono::steady_clock::time_point> 
 }
 
 void WinHttpRequest::send(const std::wstring& headers, std::chrono::steady_clock::time_point deadline) {
-    if (core::isInterrupted()) {
+    if (util::isInterrupted()) {
         close();
         throw exceptions::InterruptedException();
     }
@@ -175,7 +175,7 @@ std::size_t WinHttpRequest::read(char* out, std::size_t max) {
     if (max > buffer_.size()) max = buffer_.size();
     // Wine completes WinHttpReadData inside the call whenever data has arrived, so a slow body
     // never leaves a read pending for the stop token to cut short: ask before every read.
-    if (core::isInterrupted()) {
+    if (util::isInterrupted()) {
         close();
         throw exceptions::InterruptedException();
     }

@@ -4,10 +4,11 @@
 #include <set>
 
 #include "atualizador/exceptions/IOException.h"
-#include "atualizador/util/FileIO.h"
-#include "atualizador/util/Files.h"
+#include "atualizador/util/FileAttributes.h"
+#include "atualizador/util/Folders.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/PropertiesFormatError.h"
+#include "atualizador/util/WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +45,7 @@ void ErpProp::init() {
         if (!fileMissing) unreadFailure = std::current_exception();
     };
     try {
-        if (propsPath.has_parent_path()) createDirectories(propsPath.parent_path());
+        if (propsPath.has_parent_path()) createFolders(propsPath.parent_path());
         if (sizeIfExists(propsPath) >= 0) {
             load();
         } else {

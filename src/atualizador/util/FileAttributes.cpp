@@ -2,59 +2,55 @@
 
 #include <windows.h>
 
-#include <limits>
+#include <system_error>
 
-#include "atualizador/exceptions/IOException.h"
-#include "atualizador/util/Paths.h"
-#include "atualizador/util/Text.h"
-#include "atualizador/util/WinHandles.h"
+#include "atualizador/util/FileTime.h"
+#include "atualizador/util/IOFailure.h"
+#include "atualizador/util/NativeFile.h"
+
+namespace fs = std::filesystem;
 
 namespace atualizador::util {
 
 namespace {
 
-constexpr std::int64_t kEpochDifference = 11644473600;  // seconds from 1601-01-01 to 1970-01-01
-
-[[noreturn]] void fail(const char* what, const std::filesystem::path& file, DWORD error) {
-    throw exceptions::IOException(std::string(what) + ": " + pathText(file) + " (" + win32ErrorText(error) + ")");
-}
-
 // Without FILE_FLAG_OPEN_REPARSE_POINT the open follows links, so the attributes are those of the
-// file that a link names; backup semantics let the same call open a folder.
-ScopedFileHandle openForAttributes(const std::filesystem::path& file, DWORD access) {
-    return ScopedFileHandle(::CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-}
-
-}  // namespace
-
-BasicFileAttributes readBasicAttributes(const std::filesystem::path& file) {
-    ScopedFileHandle handle = openForAttributes(file, FILE_READ_ATTRIBUTES);
-    if (!handle) fail("Não foi possível ler os atributos do arquivo", file, ::GetLastError());
+// file that a link names; backup semantics let the same call open a folder (std::filesystem's
+// file_size refuses folders). No access right beyond the attributes is needed.
+BasicFileAttributes read(const fs::path& path, const char* what) {
+    ScopedNativeFile file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(handle.get(), &info)) {
-        fail("Não foi possível ler os atributos do arquivo", file, ::GetLastError());
-    }
-    auto ticks = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-                                           info.ftLastWriteTime.dwLowDateTime);
+    if (!file || !::GetFileInformationByHandle(file.get(), &info)) failOnFile(what, path, lastErrorText());
     BasicFileAttributes attributes;
-    attributes.lastModified = {ticks / 10000000 - kEpochDifference, static_cast<std::int32_t>(ticks % 10000000 * 100)};
+    attributes.lastModified = instantOfFileTime((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                                                info.ftLastWriteTime.dwLowDateTime);
     attributes.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     return attributes;
 }
 
-void setLastModifiedTime(const std::filesystem::path& file, const Instant& time) {
-    constexpr std::int64_t kMaxSeconds = std::numeric_limits<std::int64_t>::max() / 10000000 - kEpochDifference;
-    if (time.epochSecond < -kEpochDifference || time.epochSecond >= kMaxSeconds) {
-        throw exceptions::IOException("Data fora do intervalo aceito pelo sistema de arquivos: " + toIsoString(time));
-    }
-    auto ticks = static_cast<std::uint64_t>((time.epochSecond + kEpochDifference) * 10000000 + time.nano / 100);
-    FILETIME written{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-    ScopedFileHandle handle = openForAttributes(file, FILE_WRITE_ATTRIBUTES);
-    if (!handle) fail("Não foi possível definir a data de modificação", file, ::GetLastError());
-    if (!::SetFileTime(handle.get(), nullptr, nullptr, &written)) {
-        fail("Não foi possível definir a data de modificação", file, ::GetLastError());
-    }
+}  // namespace
+
+BasicFileAttributes readBasicAttributes(const fs::path& file) {
+    return read(file, "Não foi possível ler os atributos do arquivo");
+}
+
+bool existsFollowingLinks(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec) && !ec;
+}
+
+std::int64_t sizeFollowingLinks(const fs::path& path) {
+    return read(path, "Não foi possível ler o tamanho do arquivo").size;
+}
+
+std::int64_t sizeIfExists(const fs::path& file) {
+    std::error_code ec;
+    fs::file_status status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) return -1;
+    if (ec) failOnFile("Não foi possível ler o arquivo", file, errorText(ec));
+    return sizeFollowingLinks(file);
 }
 
 }  // namespace atualizador::util

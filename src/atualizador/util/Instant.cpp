@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "atualizador/util/CivilDate.h"
+
 namespace atualizador::util {
 
 namespace {
@@ -11,41 +13,6 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 std::int64_t floorMod(std::int64_t a, std::int64_t b) { return a - floorDiv(a, b) * b; }
-
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = floorDiv(y, 400);
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t mm = m;
-    const std::int64_t doy = (153 * (mm > 2 ? mm - 3 : mm + 9) + 2) / 5 + d - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-struct Civil {
-    std::int64_t year;
-    unsigned month, day;
-};
-
-Civil civilFromDays(std::int64_t z) {
-    z += 719468;
-    const std::int64_t era = floorDiv(z, 146097);
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const unsigned d = static_cast<unsigned>(doy - (153 * mp + 2) / 5 + 1);
-    const unsigned m = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
-    return {yoe + era * 400 + (m <= 2), m, d};
-}
-
-bool isLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int daysInMonth(std::int64_t y, int m) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && isLeap(y) ? 29 : days[m - 1];
-}
 
 }  // namespace
 
@@ -58,7 +25,7 @@ std::optional<Instant> Instant::ofUtc(int year, int month, int day, int hour, in
     if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return std::nullopt;
     if (nano < 0 || nano > 999999999) return std::nullopt;
-    std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    std::int64_t days = daysFromCivil(year, month, day);
     return Instant{days * kSecondsPerDay + hour * 3600 + minute * 60 + second, nano};
 }
 
@@ -73,7 +40,7 @@ std::int64_t Instant::toEpochMilli() const {
 std::string toIsoString(const Instant& instant) {
     std::int64_t days = floorDiv(instant.epochSecond, kSecondsPerDay);
     std::int64_t secondOfDay = floorMod(instant.epochSecond, kSecondsPerDay);
-    Civil date = civilFromDays(days);
+    CivilDate date = civilFromDays(days);
     char year[32];
     if (date.year > 9999) {
         std::snprintf(year, sizeof year, "+%lld", static_cast<long long>(date.year));
@@ -83,7 +50,7 @@ std::string toIsoString(const Instant& instant) {
         std::snprintf(year, sizeof year, "%04lld", static_cast<long long>(date.year));
     }
     char text[96];
-    int n = std::snprintf(text, sizeof text, "%s-%02u-%02uT%02d:%02d:%02d", year, date.month, date.day,
+    int n = std::snprintf(text, sizeof text, "%s-%02d-%02dT%02d:%02d:%02d", year, date.month, date.day,
                           static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
                           static_cast<int>(secondOfDay % 60));
     std::string out(text, static_cast<size_t>(n));

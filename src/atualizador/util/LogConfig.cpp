@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "atualizador/util/ConsoleLine.h"
 #include "atualizador/util/Resources.h"
 #include "atualizador/util/Text.h"
 
@@ -62,7 +63,7 @@ LogConfig LogConfig::parse(const std::string& text) {
 
 LogConfig LogConfig::builtIn() {
     if (auto text = loadResource(L"LOG_PROPERTIES")) return parse(*text);
-    std::fputs("[Log] configuração de log embutida ausente; usando só o console\n", stderr);
+    writeConsoleLine(stderr, "[Log] configuração de log embutida ausente; usando só o console");
     LogConfig c;
     c.consolePattern = "[%d{HH:mm:ss}] [%t] %-5level %logger - %msg%n";
     return c;

@@ -1,17 +1,24 @@
 #include "atualizador/util/Paths.h"
 
-#include <cwctype>
 #include <system_error>
 
+#if defined(_WIN32)
+#include <cwctype>
+
 #include "atualizador/util/Text.h"
+#endif
 
 namespace fs = std::filesystem;
 
 namespace atualizador::util {
 
+#if defined(_WIN32)
 fs::path toPath(std::string_view utf8) { return fs::path(widen(utf8)); }
-
 std::string pathText(const fs::path& path) { return narrow(path.wstring()); }
+#else
+fs::path toPath(std::string_view utf8) { return fs::path(std::string(utf8)); }
+std::string pathText(const fs::path& path) { return path.string(); }
+#endif
 
 fs::path absoluteNormal(const fs::path& path) {
     std::error_code ec;
@@ -21,6 +28,10 @@ fs::path absoluteNormal(const fs::path& path) {
     if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
     return normal;
 }
+
+#if defined(_WIN32)
+
+std::string invalidPathReason(std::string_view utf8) { return invalidPathReason(widen(utf8)); }
 
 std::string invalidPathReason(std::wstring_view text) {
     size_t start = 0;
@@ -38,5 +49,13 @@ std::string invalidPathReason(std::wstring_view text) {
     }
     return {};
 }
+
+#else
+
+std::string invalidPathReason(std::string_view utf8) {
+    return utf8.find('\0') == std::string_view::npos ? std::string() : std::string("Nul character not allowed");
+}
+
+#endif
 
 }  // namespace atualizador::util

@@ -17,6 +17,10 @@ std::filesystem::path absoluteNormal(const std::filesystem::path& path);
 
 // Windows' path rules: no reserved character (< > " | ? *), no ':' but after a drive letter, no
 // control character, no name that ends in a blank. Returns the reason when the text is rejected.
+// The host build (fuzzing, benchmarks) refuses only what its file systems refuse: a NUL character.
+std::string invalidPathReason(std::string_view utf8);
+#if defined(_WIN32)
 std::string invalidPathReason(std::wstring_view text);
+#endif
 
 }  // namespace atualizador::util

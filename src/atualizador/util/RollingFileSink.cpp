@@ -3,6 +3,7 @@
 #include <regex>
 #include <system_error>
 
+#include "atualizador/util/Folders.h"
 #include "atualizador/util/LocalTime.h"
 
 namespace fs = std::filesystem;
@@ -62,7 +63,7 @@ std::string RollingFileSink::rolledName(const std::string& pattern, std::chrono:
 
 void RollingFileSink::open() {
     std::error_code ec;
-    if (policy_.activeFile.has_parent_path()) fs::create_directories(policy_.activeFile.parent_path(), ec);
+    if (policy_.activeFile.has_parent_path()) createFolders(policy_.activeFile.parent_path(), ec);
 #if defined(_WIN32)
     file_ = _wfsopen(policy_.activeFile.c_str(), L"ab", 0x40 /* _SH_DENYNO: others may read it */);
 #else
@@ -84,7 +85,7 @@ void RollingFileSink::rollOver() {
     for (int index = 1; index < 100000; ++index) {
         fs::path target = rolledName(policy_.rolledPattern, periodStart_, index);
         if (fs::exists(target, ec)) continue;
-        if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+        if (target.has_parent_path()) createFolders(target.parent_path(), ec);
         fs::rename(policy_.activeFile, target, ec);
         break;
     }

@@ -61,4 +61,10 @@ std::string systemMessage(unsigned long code, std::string_view insert, const wch
     return trim(resolveInserts(narrow(text), insert));
 }
 
+std::string win32ErrorText(unsigned long code, std::string_view insert) {
+    std::string text = systemMessage(code, insert);
+    if (text.empty()) return "erro " + std::to_string(code);
+    return text + " (" + std::to_string(code) + ")";
+}
+
 }  // namespace atualizador::util

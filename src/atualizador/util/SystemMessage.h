@@ -15,6 +15,11 @@ namespace atualizador::util {
 // marker then becomes `insert`, or is left out with its neighbouring space when `insert` is empty.
 std::string systemMessage(unsigned long code, std::string_view insert = {}, const wchar_t* module = nullptr);
 
+// The system's text of a Win32 error code and the code once: "Access is denied. (5)"; "erro 5"
+// when the system has no text. Insert markers become `insert` (the file or program that the
+// failed call was about) or are left out.
+std::string win32ErrorText(unsigned long code, std::string_view insert = {});
+
 // Replaces the insert markers of a message formatted with FORMAT_MESSAGE_IGNORE_INSERTS: "%1" to
 // "%99", each with an optional "!printf format!", and the escape "%%".
 std::string resolveInserts(std::string_view message, std::string_view insert);

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "atualizador/util/SystemMessage.h"
-
 namespace atualizador::util {
 
 std::wstring widen(std::string_view utf8) {
@@ -71,11 +69,5 @@ std::wstring toLowerPtBr(std::wstring_view text) { return mapCase(text, LCMAP_LO
 std::wstring toUpperPtBr(std::wstring_view text) { return mapCase(text, LCMAP_UPPERCASE); }
 std::string toLowerPtBr(std::string_view utf8) { return narrow(toLowerPtBr(widen(utf8))); }
 std::string toUpperPtBr(std::string_view utf8) { return narrow(toUpperPtBr(widen(utf8))); }
-
-std::string win32ErrorText(unsigned long code, std::string_view insert) {
-    std::string text = systemMessage(code, insert);
-    if (text.empty()) return "erro " + std::to_string(code);
-    return text + " (" + std::to_string(code) + ")";
-}
 
 }  // namespace atualizador::util

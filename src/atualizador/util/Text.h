@@ -25,9 +25,4 @@ std::wstring toUpperPtBr(std::wstring_view text);
 std::string toLowerPtBr(std::string_view utf8);
 std::string toUpperPtBr(std::string_view utf8);
 
-// The system's text of a Win32 error code and the code once: "Access is denied. (5)"; "erro 5"
-// when the system has no text. Insert markers become `insert` (the file or program that the
-// failed call was about) or are left out (systemMessage).
-std::string win32ErrorText(unsigned long code, std::string_view insert = {});
-
 }  // namespace atualizador::util

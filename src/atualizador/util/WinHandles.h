@@ -3,16 +3,12 @@
 #include <windows.h>
 
 #include "atualizador/util/Handle.h"
+#include "atualizador/util/NativeFile.h"
 
 namespace atualizador::util {
 
 struct KernelHandleTraits {
     static HANDLE invalid() noexcept { return nullptr; }
-    static void close(HANDLE h) noexcept { ::CloseHandle(h); }
-};
-// CreateFile answers INVALID_HANDLE_VALUE instead of null.
-struct FileHandleTraits {
-    static HANDLE invalid() noexcept { return INVALID_HANDLE_VALUE; }
     static void close(HANDLE h) noexcept { ::CloseHandle(h); }
 };
 struct FindHandleTraits {
@@ -21,7 +17,8 @@ struct FindHandleTraits {
 };
 
 using ScopedHandle = ScopedGeneric<HANDLE, KernelHandleTraits>;
-using ScopedFileHandle = ScopedGeneric<HANDLE, FileHandleTraits>;
+// CreateFileW's handles, which fail as INVALID_HANDLE_VALUE instead of null.
+using ScopedFileHandle = ScopedNativeFile;
 using ScopedFindHandle = ScopedGeneric<HANDLE, FindHandleTraits>;
 
 }  // namespace atualizador::util

@@ -7,11 +7,12 @@
 #include <optional>
 #include <stdexcept>
 
+#include "atualizador/util/FileTime.h"
+
 namespace atualizador::util {
 
 namespace {
 
-constexpr std::int64_t kEpochDifference = 11644473600;  // seconds from 1601-01-01 to 1970-01-01
 constexpr const wchar_t* kSaoPauloKey = L"E. South America Standard Time";
 constexpr int kSaoPauloStandardOffset = -3 * 3600;
 
@@ -28,17 +29,17 @@ const std::optional<DYNAMIC_TIME_ZONE_INFORMATION>& saoPauloZone() {
 }
 
 bool toSystemTime(std::int64_t epochSecond, SYSTEMTIME& out) {
-    if (epochSecond < -kEpochDifference || epochSecond > 900000000000LL) return false;
-    auto ticks = static_cast<std::uint64_t>((epochSecond + kEpochDifference) * 10000000);
-    FILETIME ft{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    if (epochSecond > 900000000000LL) return false;
+    const std::optional<std::uint64_t> ticks = fileTimeOf(Instant{epochSecond, 0});
+    if (!ticks) return false;
+    FILETIME ft{static_cast<DWORD>(*ticks), static_cast<DWORD>(*ticks >> 32)};
     return ::FileTimeToSystemTime(&ft, &out) != 0;
 }
 
 std::optional<std::int64_t> toEpochSecond(const SYSTEMTIME& time) {
     FILETIME ft{};
     if (!::SystemTimeToFileTime(&time, &ft)) return std::nullopt;
-    auto ticks = (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-    return static_cast<std::int64_t>(ticks / 10000000) - kEpochDifference;
+    return instantOfFileTime((static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime).epochSecond;
 }
 
 // The zone's offset at an instant, with that year's rules (the year as the zone's wall clock

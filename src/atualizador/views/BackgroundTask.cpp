@@ -1,6 +1,6 @@
 #include "atualizador/views/BackgroundTask.h"
 
-#include "atualizador/core/Interruption.h"
+#include "atualizador/util/Interruption.h"
 #include "atualizador/views/GuiThread.h"
 
 namespace atualizador::views {
@@ -16,7 +16,7 @@ void BackgroundTaskBase::execute() {
     std::lock_guard lock(mutex_);
     if (state_ != State::Pending) return;
     state_ = State::Running;
-    thread_ = core::startThread(threadName_, [this] {
+    thread_ = util::startThread(threadName_, [this] {
         std::exception_ptr failure;
         try {
             runWork();

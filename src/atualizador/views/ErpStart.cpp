@@ -5,7 +5,7 @@
 
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/util/Paths.h"
-#include "atualizador/util/Text.h"
+#include "atualizador/util/SystemMessage.h"
 #include "atualizador/util/WinHandles.h"
 
 namespace atualizador::views::ErpStart {

@@ -10,6 +10,7 @@
 
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/util/Resources.h"
+#include "atualizador/util/SystemMessage.h"
 #include "atualizador/util/Text.h"
 
 namespace atualizador::views {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "atualizador/util/ConsoleLine.h"
 #include "atualizador/util/Resources.h"
 #include "atualizador/util/Text.h"
 
@@ -108,7 +109,7 @@ void install() {
     for (const std::wstring& name : sheets()) {
         auto text = util::loadResource(name.c_str());
         if (!text) {
-            std::fprintf(stderr, "[Theme] folha de tema ausente: %s\n", util::narrow(name).c_str());
+            util::writeConsoleLine(stderr, "[Theme] folha de tema ausente: " + util::narrow(name));
             continue;
         }
         for (auto& [key, v] : parseSheet(*text)) values()[key] = v;

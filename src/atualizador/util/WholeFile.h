@@ -6,10 +6,11 @@
 
 #include "atualizador/util/WinHandles.h"
 
+// A file read or replaced as a whole (the ERP's properties file). Failures are IOException
+// "<action> <file>: <reason>" with the system's reason.
 namespace atualizador::util {
 
 // Opens a file for reading, sharing it with every other reader and writer (the ERP may hold it).
-// Throws IOException.
 ScopedFileHandle openForReading(const std::filesystem::path& file);
 
 // Appends the file's bytes to out. On a failure (IOException) out keeps the bytes read before it.

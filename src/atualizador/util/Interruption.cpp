@@ -1,11 +1,12 @@
-#include "atualizador/core/Interruption.h"
+#include "atualizador/util/Interruption.h"
 
 #include <condition_variable>
 #include <mutex>
 
+#include "atualizador/exceptions/InterruptedException.h"
 #include "atualizador/util/ThreadName.h"
 
-namespace atualizador::core {
+namespace atualizador::util {
 
 namespace {
 // A plain pointer to the innermost scope's token: thread_local objects with destructors corrupt
@@ -34,12 +35,16 @@ bool sleepInterruptibly(std::chrono::milliseconds duration) {
     return !token.stop_requested();
 }
 
+exceptions::IOException interruptedIOException(const std::string& message) {
+    return exceptions::IOException(message, std::make_exception_ptr(exceptions::InterruptedException()));
+}
+
 std::jthread startThread(std::string name, std::function<void()> body) {
     return std::jthread([name = std::move(name), body = std::move(body)](std::stop_token token) {
-        util::setCurrentThreadName(name);
+        setCurrentThreadName(name);
         StopTokenScope scope(std::move(token));
         body();
     });
 }
 
-}  // namespace atualizador::core
+}  // namespace atualizador::util

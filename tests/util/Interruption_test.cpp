@@ -7,7 +7,7 @@
 // in every run under Wine (6 of 6 each: the ping-pong mostly in its first rounds, the stop
 // requests within 350). A hang cannot be undone from inside the process, so a watchdog ends the
 // process with a failure when a loop stops making progress.
-#include "atualizador/core/Interruption.h"
+#include "atualizador/util/Interruption.h"
 
 #include <windows.h>
 
@@ -96,9 +96,9 @@ TEST(InterruptionStressTest, AStopRequestWakesTheWaitingThread) {
     for (int i = 0; i < kRounds; ++i) {
         std::atomic<bool> sleeping{false};
         bool sawStop = false;
-        std::jthread thread = atualizador::core::startThread("stress", [&] {
+        std::jthread thread = atualizador::util::startThread("stress", [&] {
             sleeping = true;
-            sawStop = !atualizador::core::sleepInterruptibly(1h);
+            sawStop = !atualizador::util::sleepInterruptibly(1h);
         });
         // Most rounds ask while the thread sleeps, some while it is about to.
         while (!sleeping) std::this_thread::yield();

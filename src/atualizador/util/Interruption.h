@@ -6,7 +6,9 @@
 #include <string>
 #include <thread>
 
-namespace atualizador::core {
+#include "atualizador/exceptions/IOException.h"
+
+namespace atualizador::util {
 
 // Cancellation is thread interruption: every thread that the program starts for engine work
 // carries a stop token, reachable from anywhere on that thread. A stop request is sticky: once a
@@ -32,7 +34,11 @@ private:
 // Waits for the given time; false when the thread was (or becomes) interrupted.
 [[nodiscard]] bool sleepInterruptibly(std::chrono::milliseconds duration);
 
+// An I/O failure that the interruption ended: IOException(message) caused by an
+// InterruptedException (the thread's stop state stays set by itself).
+exceptions::IOException interruptedIOException(const std::string& message);
+
 // Starts a named thread whose stop token is the jthread's own: request_stop() interrupts it.
 std::jthread startThread(std::string name, std::function<void()> body);
 
-}  // namespace atualizador::core
+}  // namespace atualizador::util
