@@ -9,6 +9,7 @@
 #include "atualizador/core/ZipStreamReader.h"
 #include "atualizador/exceptions/Failure.h"
 #include "atualizador/util/ConsoleLine.h"
+#include "atualizador/util/ExceptionMessage.h"
 
 namespace fs = std::filesystem;
 
@@ -45,9 +46,8 @@ void applyTime(const fs::path& out, const char* what, Set&& set) {
     try {
         set();
     } catch (const std::exception& e) {
-        std::string message = e.what();
         util::writeConsoleLine(stderr, std::string("[ZipUtil] ") + what + zipplatform::pathText(out) + ": " +
-                                           (message.empty() ? "null" : message));
+                                           util::messageOrNull(e));
     }
 }
 

@@ -13,7 +13,9 @@
 #include "atualizador/remote/LastModified.h"
 #include "atualizador/remote/LibFolderListing.h"
 #include "atualizador/util/BufferedFileWriter.h"
+#include "atualizador/util/ExceptionMessage.h"
 #include "atualizador/util/Paths.h"
+#include "atualizador/util/Utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -28,11 +30,6 @@ constexpr int kAttempts = 3;
 constexpr std::size_t kReadBufferSize = 65536;
 constexpr std::size_t kWriteBufferSize = 8192;
 constexpr const char* kLibFolder = "sistema/lib";
-
-std::string messageOrNull(const std::exception& e) {
-    std::string message = e.what();
-    return message.empty() ? "null" : message;
-}
 
 // The interruption as the cause of an I/O error; the thread's stop state stays set by itself.
 IOException interrupted(const char* message) {
@@ -121,7 +118,7 @@ void ClienteApi::downloadFile(const std::string& remotePath, const fs::path& tar
             throw interrupted("Operação interrompida");
         } catch (const IOException& e) {
             if (attempt == kAttempts) throw;
-            printErr("[ClienteApi] Falha ao baixar (tentativa " + std::to_string(attempt) + "): " + messageOrNull(e) +
+            printErr("[ClienteApi] Falha ao baixar (tentativa " + std::to_string(attempt) + "): " + util::messageOrNull(e) +
                      " - tentando novamente");
             recorded = std::current_exception();
             backoff(attempt);
@@ -154,7 +151,7 @@ void ClienteApi::transfer(HttpResponse& response, const fs::path& target, const 
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception& e) {
-            printErr("[ClienteApi] Falha ao aplicar last-modified: " + messageOrNull(e));
+            printErr("[ClienteApi] Falha ao aplicar last-modified: " + util::messageOrNull(e));
         }
     }
 
@@ -169,7 +166,7 @@ void ClienteApi::transfer(HttpResponse& response, const fs::path& target, const 
 
 std::string ClienteApi::tryReadBodyAsString(HttpResponse& response) noexcept {
     try {
-        std::string body = sanitizeUtf8(response.readAll());
+        std::string body = util::sanitizeUtf8(response.readAll());
         response.close();
         return body;
     } catch (...) {
