@@ -8,6 +8,7 @@
 #include "atualizador/util/Files.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/PropertiesFormatError.h"
+#include "atualizador/util/PropsHeaderDates.h"
 
 namespace fs = std::filesystem;
 
