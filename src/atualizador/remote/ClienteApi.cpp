@@ -51,7 +51,7 @@ std::vector<core::RemoteClient::RemoteJar> ClienteApi::listLibFolderWithSize() {
     HttpRequest request;
     request.url = baseApi_ + "/ftp/folder?directory=" + formEncode(kLibFolder);
     request.headers = {{"Accept", "application/json"}};
-    request.timeout = settings_.requestTimeout;
+    request.requestTimeout = settings_.requestTimeout;
     int status = 0;
     std::string body;
     try {
@@ -71,7 +71,7 @@ HttpRequest ClienteApi::downloadRequest(const std::string& remotePath) const {
     request.url = baseApi_ + "/ftp/download?filePath=" + formEncode(remotePath);
     HttpUrl::parse(request.url);  // a URL that cannot be sent fails here, before any attempt
     request.headers = {{"Accept", "application/octet-stream"}};
-    request.timeout = settings_.requestTimeout;
+    request.requestTimeout = settings_.requestTimeout;
     return request;
 }
 
