@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "atualizador/views/BufferedPaint.h"
 #include "atualizador/views/GdiHandles.h"
 #include "atualizador/views/Painting.h"
 
