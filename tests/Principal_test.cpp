@@ -11,13 +11,13 @@
 
 #include "atualizador/util/PropertiesFormatError.h"
 #include "atualizador/util/Text.h"
-#include "atualizador/views/UiScale.h"
+#include "atualizador/views/ScaleSetting.h"
 #include "support/LogCapture.h"
 
 namespace {
 
 using atualizador::Principal;
-using atualizador::views::UiScale::numberText;
+using atualizador::views::ScaleSetting::numberText;
 
 TEST(PrincipalTest, VersionRecord) {
     EXPECT_EQ(Principal::getVersao(), "3.1");
@@ -61,7 +61,7 @@ TEST(PrincipalTest, TheScaleSettingComesFromTheVariableElseFromTheCommandLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(atualizador::util::narrow(std::wstring(c.argument)));
-        atualizador::views::UiScale::clear();
+        atualizador::views::ScaleSetting::clear();
         if (c.variable && *c.variable) {
             ASSERT_EQ(_wputenv_s(L"ZELMARI_UI_SCALE", c.variable), 0);
         } else {
@@ -70,10 +70,10 @@ TEST(PrincipalTest, TheScaleSettingComesFromTheVariableElseFromTheCommandLine) {
         atualizador::testing::LogCapture log;
         Principal::main({c.argument});
         EXPECT_EQ(log.lines("INFO"), std::vector<std::string>{std::string("INFO ui.scale=") + (c.setting ? c.setting : "null")});
-        EXPECT_EQ(atualizador::views::UiScale::get(), c.setting ? std::optional<std::string>(c.setting) : std::nullopt);
+        EXPECT_EQ(atualizador::views::ScaleSetting::get(), c.setting ? std::optional<std::string>(c.setting) : std::nullopt);
     }
     _wputenv_s(L"ZELMARI_UI_SCALE", L"");
-    atualizador::views::UiScale::clear();
+    atualizador::views::ScaleSetting::clear();
 }
 
 }  // namespace

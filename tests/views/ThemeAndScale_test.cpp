@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "atualizador/views/Theme.h"
-#include "atualizador/views/UiScale.h"
+#include "atualizador/views/ScaleSetting.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST(UiScaleTest, SettingTextsAndTheirFactors) {
     } cases[] = {{"1.5", 1.5},   {"2", 2.0},          {"150%", 1.5},        {"1.25x", 1.25},
                  {"144dpi", 1.5}, {"0", std::nullopt}, {"-2", std::nullopt}, {"abc", std::nullopt},
                  {"", std::nullopt}, {"1.5 ", std::nullopt}, {"%", std::nullopt}};
-    for (const auto& c : cases) EXPECT_EQ(UiScale::parseFactor(c.text), c.factor) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(ScaleSetting::parseFactor(c.text), c.factor) << c.text;
 }
 
 }  // namespace
