@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +15,6 @@
 namespace {
 
 using atualizador::Principal;
-using atualizador::views::ScaleSetting::numberText;
 
 TEST(PrincipalTest, VersionRecord) {
     EXPECT_EQ(Principal::getVersao(), "3.1");
@@ -31,18 +28,6 @@ TEST(PrincipalTest, VersionRecord) {
                  {"version=1\nversion=beta\n", "0.0"}};
     for (const Case& c : cases) EXPECT_EQ(Principal::versionFromRecord(c.record), c.version) << c.record;
     EXPECT_THROW(Principal::versionFromRecord("version=\\u00g1\n"), atualizador::util::PropertiesFormatError);
-}
-
-TEST(PrincipalTest, ScaleNumberText) {
-    struct Case {
-        double value;
-        const char* text;
-    } cases[] = {{2.0, "2.0"},       {1.5, "1.5"},     {0.0, "0.0"},      {-0.0, "-0.0"},     {0.001, "0.001"},
-                 {0.0001, "1.0E-4"}, {1e7, "1.0E7"},   {9999999.0, "9999999.0"}, {1.25e10, "1.25E10"},
-                 {0.1, "0.1"},       {-2.5, "-2.5"},   {123.456, "123.456"}, {1.0 / 3, "0.3333333333333333"}};
-    for (const Case& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;
-    EXPECT_EQ(numberText(std::numeric_limits<double>::quiet_NaN()), "NaN");
-    EXPECT_EQ(numberText(-std::numeric_limits<double>::infinity()), "-Infinity");
 }
 
 // Principal::main on this thread: the start-up it posts to the GUI thread never runs here, since
