@@ -30,6 +30,7 @@ using atualizador::core::UpdateService;
 using atualizador::util::Instant;
 using atualizador::util::pathText;
 using atualizador::testing::CountingClientFactory;
+using atualizador::testing::countRequests;
 using atualizador::testing::LogCapture;
 using atualizador::testing::readFile;
 using atualizador::testing::RecordingWindow;
@@ -138,11 +139,7 @@ protected:
     void hostAnswers(const json& answer) {
         server->control({{"clearRequests", true}, {"rules", {{{"path", std::string("/pkg/") + kZip}, {"responses", {answer}}}}}});
     }
-    int downloads() const {
-        int n = 0;
-        for (const auto& request : server->requests()) n += request["path"] == "/api/v1/ftp/download";
-        return n;
-    }
+    int downloads() const { return static_cast<int>(countRequests(server->requests(), "/api/v1/ftp/download")); }
     std::string size() const { return std::to_string(package.size()); }
 };
 
