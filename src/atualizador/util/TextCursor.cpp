@@ -36,19 +36,15 @@ bool TextCursor::digits(int minCount, int maxCount, int& value) {
     return true;
 }
 
-bool TextCursor::oneOf(std::span<const std::string_view> names, int& index) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (literal(names[i])) {
-            index = static_cast<int>(i);
-            return true;
-        }
-    }
-    return false;
-}
+bool TextCursor::oneOf(std::span<const std::string_view> names, int& index) { return firstOf(names, false, index); }
 
 bool TextCursor::oneOfAnyCase(std::span<const std::string_view> names, int& index) {
+    return firstOf(names, true, index);
+}
+
+bool TextCursor::firstOf(std::span<const std::string_view> names, bool anyCase, int& index) {
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (literalAnyCase(names[i])) {
+        if (anyCase ? literalAnyCase(names[i]) : literal(names[i])) {
             index = static_cast<int>(i);
             return true;
         }

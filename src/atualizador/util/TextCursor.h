@@ -30,6 +30,8 @@ public:
     bool oneOfAnyCase(std::span<const std::string_view> names, int& index);
 
 private:
+    bool firstOf(std::span<const std::string_view> names, bool anyCase, int& index);
+
     std::string_view text_;
     std::size_t pos_ = 0;
 };
