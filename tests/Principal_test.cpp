@@ -2,22 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "atualizador/util/PropertiesFormatError.h"
 #include "atualizador/util/Text.h"
-#include "atualizador/views/UiScale.h"
+#include "atualizador/views/ScaleSetting.h"
 #include "support/LogCapture.h"
 
 namespace {
 
 using atualizador::Principal;
-using atualizador::views::UiScale::numberText;
 
 TEST(PrincipalTest, VersionRecord) {
     EXPECT_EQ(Principal::getVersao(), "3.1");
@@ -31,18 +28,6 @@ TEST(PrincipalTest, VersionRecord) {
                  {"version=1\nversion=beta\n", "0.0"}};
     for (const Case& c : cases) EXPECT_EQ(Principal::versionFromRecord(c.record), c.version) << c.record;
     EXPECT_THROW(Principal::versionFromRecord("version=\\u00g1\n"), atualizador::util::PropertiesFormatError);
-}
-
-TEST(PrincipalTest, ScaleNumberText) {
-    struct Case {
-        double value;
-        const char* text;
-    } cases[] = {{2.0, "2.0"},       {1.5, "1.5"},     {0.0, "0.0"},      {-0.0, "-0.0"},     {0.001, "0.001"},
-                 {0.0001, "1.0E-4"}, {1e7, "1.0E7"},   {9999999.0, "9999999.0"}, {1.25e10, "1.25E10"},
-                 {0.1, "0.1"},       {-2.5, "-2.5"},   {123.456, "123.456"}, {1.0 / 3, "0.3333333333333333"}};
-    for (const Case& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;
-    EXPECT_EQ(numberText(std::numeric_limits<double>::quiet_NaN()), "NaN");
-    EXPECT_EQ(numberText(-std::numeric_limits<double>::infinity()), "-Infinity");
 }
 
 // Principal::main on this thread: the start-up it posts to the GUI thread never runs here, since
@@ -61,7 +46,7 @@ TEST(PrincipalTest, TheScaleSettingComesFromTheVariableElseFromTheCommandLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(atualizador::util::narrow(std::wstring(c.argument)));
-        atualizador::views::UiScale::clear();
+        atualizador::views::ScaleSetting::clear();
         if (c.variable && *c.variable) {
             ASSERT_EQ(_wputenv_s(L"ZELMARI_UI_SCALE", c.variable), 0);
         } else {
@@ -70,10 +55,10 @@ TEST(PrincipalTest, TheScaleSettingComesFromTheVariableElseFromTheCommandLine) {
         atualizador::testing::LogCapture log;
         Principal::main({c.argument});
         EXPECT_EQ(log.lines("INFO"), std::vector<std::string>{std::string("INFO ui.scale=") + (c.setting ? c.setting : "null")});
-        EXPECT_EQ(atualizador::views::UiScale::get(), c.setting ? std::optional<std::string>(c.setting) : std::nullopt);
+        EXPECT_EQ(atualizador::views::ScaleSetting::get(), c.setting ? std::optional<std::string>(c.setting) : std::nullopt);
     }
     _wputenv_s(L"ZELMARI_UI_SCALE", L"");
-    atualizador::views::UiScale::clear();
+    atualizador::views::ScaleSetting::clear();
 }
 
 }  // namespace

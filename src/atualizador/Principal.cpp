@@ -15,7 +15,7 @@
 #include "atualizador/views/GuiThread.h"
 #include "atualizador/views/ProcessExit.h"
 #include "atualizador/views/Theme.h"
-#include "atualizador/views/UiScale.h"
+#include "atualizador/views/ScaleSetting.h"
 
 namespace atualizador {
 
@@ -30,11 +30,11 @@ void Principal::main(const std::vector<std::wstring>& args) {
 
     const wchar_t* variable = _wgetenv(L"ZELMARI_UI_SCALE");
     if (variable && !util::isBlank(std::wstring_view(variable))) {
-        views::UiScale::set(util::narrow(util::trim(std::wstring_view(variable))));
+        views::ScaleSetting::set(util::narrow(util::trim(std::wstring_view(variable))));
     } else if (config.uiScale()) {
-        views::UiScale::set(views::UiScale::numberText(*config.uiScale()));
+        views::ScaleSetting::set(views::ScaleSetting::numberText(*config.uiScale()));
     }
-    log.info("{}={}", views::UiScale::kSettingName, views::UiScale::get().value_or("null"));
+    log.info("{}={}", views::ScaleSetting::kSettingName, views::ScaleSetting::get().value_or("null"));
 
     views::GuiThread::post([config] {
         try {

@@ -5,34 +5,19 @@
 #include <thread>
 #include <vector>
 
+#include "support/RecordingWindow.h"
+
 namespace {
 
 using namespace std::chrono_literals;
 using atualizador::core::StageProgress;
+using atualizador::testing::RecordingWindow;
 
-// Records what the bar and the label show; posted changes run in order when drained.
-struct Window : atualizador::core::ProgressBarView, atualizador::core::LabelView {
-    bool indeterminate = false;
-    int value = -1;
-    bool stringPainted = false;
-    std::string text;
-    std::vector<std::function<void()>> posted;
-
-    void setIndeterminate(bool on) override { indeterminate = on; }
-    void setValue(int percent) override { value = percent; }
-    void setStringPainted(bool on) override { stringPainted = on; }
-    void setText(const std::string& t) override { text = t; }
-    void drain() {
-        for (auto& change : posted) change();
-        posted.clear();
-    }
-};
-
+// Posted changes wait until the test drains them.
 struct Fixture {
-    Window window;
+    RecordingWindow window;
     std::chrono::system_clock::time_point now{std::chrono::hours(1000)};
-    StageProgress progress{window, window, [this](std::function<void()> f) { window.posted.push_back(std::move(f)); },
-                           [this] { return now; }};
+    StageProgress progress{window, window, window.queuingPoster(), [this] { return now; }};
 };
 
 const std::string kBullet = " \xE2\x80\xA2 ~";
@@ -61,7 +46,7 @@ TEST(StageProgressTest, PercentageAndRemainingTime) {
         f.progress.add(c.done, std::string("M"));
         f.window.drain();
         EXPECT_EQ(f.window.value, c.percent) << c.total << "/" << c.done;
-        EXPECT_EQ(f.window.text, "M" + c.suffix) << c.total << "/" << c.done;
+        EXPECT_EQ(f.window.text(), "M" + c.suffix) << c.total << "/" << c.done;
         EXPECT_FALSE(f.window.indeterminate);
         EXPECT_TRUE(f.window.stringPainted);
     }
@@ -75,17 +60,17 @@ TEST(StageProgressTest, NoTotalMeansIndeterminateWithoutSuffix) {
         EXPECT_TRUE(f.window.indeterminate);
         EXPECT_FALSE(f.window.stringPainted);
         EXPECT_EQ(f.window.value, 0);
-        EXPECT_EQ(f.window.text, "Etapa 1: nenhuma");
+        EXPECT_EQ(f.window.text(), "Etapa 1: nenhuma");
         f.progress.add(3, std::string("M"));
         f.window.drain();
         EXPECT_TRUE(f.window.indeterminate);
         EXPECT_EQ(f.window.value, 0);
-        EXPECT_EQ(f.window.text, "M");
+        EXPECT_EQ(f.window.text(), "M");
         f.progress.finish("fim");
         f.window.drain();
         EXPECT_EQ(f.progress.done(), 3);
         EXPECT_TRUE(f.window.indeterminate);
-        EXPECT_EQ(f.window.text, "fim");
+        EXPECT_EQ(f.window.text(), "fim");
     }
 }
 
@@ -94,7 +79,7 @@ TEST(StageProgressTest, AbsentMessageShowsTheSuffixAlone) {
     f.progress.begin(1, "x");
     f.progress.add(1, std::nullopt);
     f.window.drain();
-    EXPECT_EQ(f.window.text, kBullet + "00:00 restantes");
+    EXPECT_EQ(f.window.text(), kBullet + "00:00 restantes");
 }
 
 TEST(StageProgressTest, AbsoluteAndFinish) {
@@ -104,13 +89,13 @@ TEST(StageProgressTest, AbsoluteAndFinish) {
     f.window.drain();
     EXPECT_EQ(f.progress.done(), 0);
     EXPECT_EQ(f.window.value, 0);
-    EXPECT_EQ(f.window.text, "M");
+    EXPECT_EQ(f.window.text(), "M");
     f.progress.add(2, std::nullopt);
     f.progress.finish("Fim");
     f.window.drain();
     EXPECT_EQ(f.progress.done(), 4);
     EXPECT_EQ(f.window.value, 100);
-    EXPECT_EQ(f.window.text, "Fim" + kBullet + "00:00 restantes");
+    EXPECT_EQ(f.window.text(), "Fim" + kBullet + "00:00 restantes");
 }
 
 TEST(StageProgressTest, BarStateIsReadWhenThePostedChangeRuns) {
@@ -124,16 +109,12 @@ TEST(StageProgressTest, BarStateIsReadWhenThePostedChangeRuns) {
     EXPECT_EQ(f.window.value, 50);
     EXPECT_TRUE(f.window.indeterminate);
     EXPECT_FALSE(f.window.stringPainted);
-    EXPECT_EQ(f.window.text.rfind("b" + kBullet, 0), 0u) << f.window.text;
+    EXPECT_EQ(f.window.text().rfind("b" + kBullet, 0), 0u) << f.window.text();
 }
 
 TEST(StageProgressTest, ConcurrentAddsLoseNothing) {
-    Window window;
-    std::mutex mutex;
-    StageProgress progress(window, window, [&](std::function<void()> f) {
-        std::lock_guard lock(mutex);
-        window.posted.push_back(std::move(f));
-    });
+    RecordingWindow window;
+    StageProgress progress(window, window, window.queuingPoster());
     progress.begin(1'000'000, "x");
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {

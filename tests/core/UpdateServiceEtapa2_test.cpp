@@ -10,15 +10,16 @@
 #include "atualizador/core/Config.h"
 #include "atualizador/core/UpdateService.h"
 #include "atualizador/exceptions/IOException.h"
-#include "atualizador/remote/ClienteApi.h"
 #include "atualizador/remote/PackageHostClient.h"
 #include "atualizador/util/FileAttributes.h"
 #include "atualizador/util/FileTime.h"
 #include "atualizador/util/Log.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/ProcessProperties.h"
+#include "atualizador/util/Text.h"
+#include "support/CountingClientFactory.h"
 #include "support/LogCapture.h"
-#include "support/RecordingProgress.h"
+#include "support/RecordingWindow.h"
 #include "support/TempDir.h"
 #include "support/UpdateServer.h"
 #include "support/ZipFixtures.h"
@@ -30,6 +31,8 @@ using atualizador::core::StageProgress;
 using atualizador::core::UpdateService;
 using atualizador::util::Instant;
 using atualizador::util::pathText;
+using atualizador::testing::CountingClientFactory;
+using atualizador::testing::countRequests;
 using atualizador::testing::LogCapture;
 using atualizador::testing::readFile;
 using atualizador::testing::RecordingWindow;
@@ -73,33 +76,24 @@ private:
     std::function<void()> afterChunk_;
 };
 
-class Factory : public UpdateService::RemoteFactory {
-public:
-    std::string api;
-    std::function<void()> afterChunk;
-    int opened = 0;
-    std::unique_ptr<RemoteClient> open() override {
-        ++opened;
-        atualizador::remote::ClienteApiSettings settings;
-        settings.backoffBase = std::chrono::milliseconds(10);
-        return std::make_unique<ObservedClient>(std::make_unique<atualizador::remote::ClienteApi>(api, settings), afterChunk);
-    }
-};
-
 // One run of stage 2 in a base folder of its own.
 struct StageRun {
     TempDir base{"etapa2-base"};
     RecordingWindow window;
     StageProgress stage{window, window, window.poster()};
-    Factory factory;
+    CountingClientFactory factory{"", {.backoffBase = std::chrono::milliseconds(10)}};
     atualizador::remote::PackageHostClient packageHost;
     LogCapture log;
     std::vector<ProgressPoint> download;
 
     explicit StageRun(UpdateServer& server) : packageHost(server.packageBaseUrl()) {
         atualizador::util::ProcessProperties::set(Config::kBasePathProperty, pathText(base.path()));
-        factory.api = server.apiBaseUrl();
-        factory.afterChunk = [this] { download.push_back({stage.totalUnits(), stage.done(), window.indeterminate}); };
+        factory.url = server.apiBaseUrl();
+        factory.wrap = [this](std::unique_ptr<RemoteClient> real) {
+            return std::make_unique<ObservedClient>(std::move(real), [this] {
+                download.push_back({stage.totalUnits(), stage.done(), window.indeterminate});
+            });
+        };
     }
     fs::path package() const { return base.path() / kZip; }
     void putPackage(const std::string& bytes, std::int64_t offsetMillis) {
@@ -147,11 +141,7 @@ protected:
     void hostAnswers(const json& answer) {
         server->control({{"clearRequests", true}, {"rules", {{{"path", std::string("/pkg/") + kZip}, {"responses", {answer}}}}}});
     }
-    int downloads() const {
-        int n = 0;
-        for (const auto& request : server->requests()) n += request["path"] == "/api/v1/ftp/download";
-        return n;
-    }
+    int downloads() const { return static_cast<int>(countRequests(server->requests(), "/api/v1/ftp/download")); }
     std::string size() const { return std::to_string(package.size()); }
 };
 

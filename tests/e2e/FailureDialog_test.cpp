@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/Process.h"
+#include "support/ProgramRun.h"
 #include "support/SampleInstallation.h"
 #include "support/WindowDriver.h"
 
@@ -15,8 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace atualizador::testing;
-
-const std::wstring kTitle = L"Zelmari - Atualizador 3.1";
 
 // A point of the window's client area that the dialog does not cover.
 std::optional<POINT> uncoveredSpot(HWND window, HWND dialog) {
@@ -40,7 +39,7 @@ TEST(FailureDialogTest, KeepsTheWindowFromInputAndFromTheFrontUntilAcknowledged)
     install.server().control(
         {{"rules", {{{"path", "/api/v1/ftp/folder"}, {"responses", {{{"status", 500}}}}, {"repeat", true}}}}});
     RunningProcess program(productExe(), install.arguments(false), install.options());
-    HWND window = WindowDriver::findWindow(kTitle, 30s, program.id());
+    HWND window = WindowDriver::findWindow(kWindowTitle, 30s, program.id());
     ASSERT_NE(window, nullptr);
     HWND dialog = WindowDriver::findWindow(L"Mensagem", 60s, program.id());
     ASSERT_NE(dialog, nullptr);

@@ -1,38 +1,21 @@
 // Stage 1 as its users meet it: build/atualizador.exe against the sample update server, with
 // listing rows and library folders that plain jar names do not show.
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/Text.h"
 #include "support/Process.h"
+#include "support/ProgramRun.h"
 #include "support/SampleInstallation.h"
-#include "support/WindowDriver.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using namespace atualizador::testing;
-using atualizador::util::narrow;
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-// Runs the program to its end; a failure dialog shown on the way is answered and its text kept,
-// so that an unexpected failure ends the test instead of holding it.
-ProcessResult runAnswering(RunningProcess& program, std::vector<std::string>& dialogs) {
-    auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (!program.waitForExit(100ms) && std::chrono::steady_clock::now() < deadline) {
-        for (HWND dialog : WindowDriver::windowsTitled(L"Mensagem", program.id())) {
-            dialogs.push_back(narrow(WindowDriver::text(::GetDlgItem(dialog, 1000))));
-            WindowDriver::clickButton(dialog, L"OK");
-        }
-    }
-    return program.finish();
-}
 
 // What follows `prefix` on each console line that holds it.
 std::vector<std::string> after(const std::string& console, const std::string& prefix) {

@@ -12,11 +12,7 @@ using namespace atualizador::testing;
 namespace fs = std::filesystem;
 
 size_t packageDownloads(SampleInstallation& install) {
-    size_t n = 0;
-    for (const auto& r : install.server().requests(true)) {
-        n += r["path"] == "/api/v1/ftp/download" && r["query"] == "filePath=sistema%2FZelmari-Kesmo.zip";
-    }
-    return n;
+    return countRequests(install.server().requests(true), "/api/v1/ftp/download", "filePath=sistema%2FZelmari-Kesmo.zip");
 }
 
 // The host answers the package's URL with two redirects (an absolute path, then a relative one) to
@@ -48,9 +44,7 @@ TEST(PackageRedirectTest, SecondRunSkipsTheDownload) {
     EXPECT_EQ(fs::last_write_time(package), downloadedAt);
 
     // Each run's check reached the final answer.
-    size_t asked = 0;
-    for (const auto& r : install.server().requests(true)) asked += r["path"] == "/pkg/sistema/Zelmari-Kesmo.zip";
-    EXPECT_EQ(asked, 2u);
+    EXPECT_EQ(countRequests(install.server().requests(true), "/pkg/sistema/Zelmari-Kesmo.zip"), 2u);
 }
 
 }  // namespace

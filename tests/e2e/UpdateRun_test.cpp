@@ -11,7 +11,9 @@
 
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/Text.h"
+#include "support/ErpStandIn.h"
 #include "support/Process.h"
+#include "support/ProgramRun.h"
 #include "support/SampleInstallation.h"
 #include "support/WindowDriver.h"
 
@@ -22,8 +24,6 @@ using namespace atualizador::testing;
 using atualizador::util::narrow;
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-const std::wstring kTitle = L"Zelmari - Atualizador 3.1";
 
 // The messages of the console lines ("[time] [thread] LEVEL logger - message"), in order.
 std::vector<std::string> messages(const std::string& console) {
@@ -50,39 +50,9 @@ bool inOrder(const std::vector<std::string>& lines, const std::vector<std::strin
     return next == wanted.size();
 }
 
-size_t count(const nlohmann::json& requests, const std::string& path, const std::string& query) {
-    size_t n = 0;
-    for (const auto& r : requests) n += r["path"] == path && r["query"] == query;
-    return n;
-}
-
 std::string fileText(const fs::path& file) {
     std::error_code ec;
     return fs::exists(file, ec) ? readFile(file) : "";
-}
-
-// What the stand-in ERP recorded when it was started.
-std::string erpRecord(const fs::path& base, std::chrono::milliseconds timeout = 10s) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    fs::path record = base / L"Zelmari.exe.ran";
-    std::error_code ec;
-    while (!fs::exists(record, ec) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-    return fileText(record);
-}
-
-// Runs the program to its end, answering the message dialogs that it shows on the way (their
-// texts are kept), so that an unexpected failure ends the test instead of holding it.
-ProcessResult runAnswering(RunningProcess& program, std::vector<std::string>& dialogs) {
-    auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (!program.waitForExit(100ms) && std::chrono::steady_clock::now() < deadline) {
-        for (const wchar_t* title : {L"Mensagem", L"Erro ao reiniciar"}) {
-            for (HWND dialog : WindowDriver::windowsTitled(title, program.id())) {
-                dialogs.push_back(narrow(WindowDriver::text(::GetDlgItem(dialog, 1000))));
-                WindowDriver::clickButton(dialog, L"OK");
-            }
-        }
-    }
-    return program.finish();
 }
 
 // One sample installation and one run of the program per test. A test that fails shows the
@@ -136,7 +106,7 @@ TEST_F(UpdateRunTest, RoadOfOneRun) {
     EXPECT_FALSE(fs::exists(base / L"lib" / L"velha.jar"));
     // The package downloaded once and extracted.
     auto requests = install.server().requests();
-    EXPECT_EQ(count(requests, "/api/v1/ftp/download", "filePath=sistema%2FZelmari-Kesmo.zip"), 1u) << requests.dump();
+    EXPECT_EQ(countRequests(requests, "/api/v1/ftp/download", "filePath=sistema%2FZelmari-Kesmo.zip"), 1u) << requests.dump();
     EXPECT_EQ(fs::file_size(base / L"Zelmari-Kesmo.zip"), fs::file_size(install.serverRoot() / L"Zelmari-Kesmo.zip"));
     EXPECT_EQ(fileText(base / L"config" / L"leia-me.txt"), "Zelmari ERP\n");
     // The properties file in the ordered form: a date comment, then the entries, LF line ends.
@@ -145,7 +115,7 @@ TEST_F(UpdateRunTest, RoadOfOneRun) {
     EXPECT_NE(props.find("\nzelmari.updated=true\n"), std::string::npos) << props;
     EXPECT_EQ(props.find('\r'), std::string::npos) << props;
     // The ERP started from the base folder, with no arguments.
-    std::string record = erpRecord(base);
+    std::string record = erpStandInRecord(base / L"Zelmari.exe");
     EXPECT_NE(record.find("cwd=" + atualizador::util::pathText(base) + "\n"), std::string::npos) << record;
     EXPECT_NE(record.find("argc=1\n"), std::string::npos) << record;
 
@@ -194,7 +164,7 @@ TEST_F(UpdateRunTest, CloseAnsweredNoLetsTheRunGoOn) {
     // The library downloads wait at the server until the confirmation has been answered.
     install.server().closeGate("/api/v1/ftp/download", 60s);
     RunningProcess& program = start(false);
-    HWND window = WindowDriver::findWindow(kTitle, 30s, program.id());
+    HWND window = WindowDriver::findWindow(kWindowTitle, 30s, program.id());
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(downloadsHeld(install, 2));
     WindowDriver::requestClose(window);
@@ -223,7 +193,7 @@ TEST_F(UpdateRunTest, CloseAnsweredYesDuringADownloadEndsAtOnce) {
     // its downloads could not end before the gate lets them go.
     install.server().closeGate("/api/v1/ftp/download", 60s);
     RunningProcess& program = start(true);
-    HWND window = WindowDriver::findWindow(kTitle, 30s, program.id());
+    HWND window = WindowDriver::findWindow(kWindowTitle, 30s, program.id());
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(downloadsHeld(install, 2));
     std::string propsBefore = fileText(install.base() / L"zelmari.properties");

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "atualizador/util/Text.h"
+#include "support/ErpStandIn.h"
 #include "support/ZipWriter.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +27,7 @@ SampleInstallation::SampleInstallation(const std::vector<std::pair<std::string, 
     writeFile(base_ / L"lib" / L"velha.jar", bytes(700, 'v'));
 
     std::vector<std::pair<std::string, std::string>> entries{
-        {"Zelmari.exe", readFile(fs::path(util::widen(ATUALIZADOR_HELPERS_DIR)) / L"erp_standin.exe")},
+        {"Zelmari.exe", readFile(erpStandIn())},
         {"config/", ""},
         {"config/leia-me.txt", "Zelmari ERP\n"},
     };

@@ -151,4 +151,11 @@ nlohmann::json UpdateServer::gate() const {
     return nlohmann::json::parse(exchange(controlPort_, L"GET", L"/__gate").body);
 }
 
+std::size_t countRequests(const nlohmann::json& requests, const std::string& path,
+                          const std::optional<std::string>& query) {
+    std::size_t n = 0;
+    for (const auto& request : requests) n += request["path"] == path && (!query || request["query"] == *query);
+    return n;
+}
+
 }  // namespace atualizador::testing

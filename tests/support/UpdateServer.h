@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -96,5 +97,10 @@ private:
     int controlPort_ = 0;
     std::unique_ptr<Lifeline> lifeline_;
 };
+
+// How many of `requests` (as requests() lists them) went to `path`, with exactly this raw query
+// when one is given.
+std::size_t countRequests(const nlohmann::json& requests, const std::string& path,
+                          const std::optional<std::string>& query = std::nullopt);
 
 }  // namespace atualizador::testing

@@ -24,6 +24,7 @@ TEST(Rfc1123Test, RejectedTexts) {
         {"Wed, 01 May 2024 10:00:00", "Text 'Wed, 01 May 2024 10:00:00' could not be parsed at index 25"},
         {"Wed, 01 May 24 10:00:00 GMT", "Text 'Wed, 01 May 24 10:00:00 GMT' could not be parsed at index 12"},
         {"Wed, 01 May 2024 10:00:00 UTC", "Text 'Wed, 01 May 2024 10:00:00 UTC' could not be parsed at index 26"},
+        {"Wed, 01 May 2024 10:00:00 +1830", "Text 'Wed, 01 May 2024 10:00:00 +1830' could not be parsed at index 26"},
         {"Thu, 01 May 2024 10:00:00 GMT", "Text 'Thu, 01 May 2024 10:00:00 GMT' could not be parsed: Conflict found: the day name does not match the date"},
         {"31 Feb 2024 10:00:00 GMT", "Text '31 Feb 2024 10:00:00 GMT' could not be parsed: Invalid date or time"},
         {"", "Text '' could not be parsed at index 0"},

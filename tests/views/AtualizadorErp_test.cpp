@@ -9,6 +9,7 @@
 #include "atualizador/util/Text.h"
 #include "atualizador/views/Atualizador.h"
 #include "atualizador/views/ErpStart.h"
+#include "support/ErpStandIn.h"
 #include "support/GuiFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -18,6 +19,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace atualizador;
+using atualizador::testing::erpStandIn;
+using atualizador::testing::erpStandInRecord;
 using atualizador::testing::LogCapture;
 using atualizador::testing::readFile;
 using atualizador::testing::TempDir;
@@ -25,25 +28,6 @@ using atualizador::testing::writeFile;
 using views::Atualizador;
 namespace WindowDriver = atualizador::testing::WindowDriver;
 namespace fs = std::filesystem;
-
-fs::path standIn() { return fs::path(util::widen(ATUALIZADOR_HELPERS_DIR)) / L"erp_standin.exe"; }
-
-// What the stand-in ERP recorded about its start, once it has run.
-std::string waitForRecord(const fs::path& exe, std::chrono::milliseconds timeout = 10s) {
-    fs::path record = exe;
-    record += L".ran";
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    // The stand-in may still be writing its record when the file appears: wait for its last line.
-    std::error_code ec;
-    for (;;) {
-        if (fs::exists(record, ec)) {
-            std::string text = readFile(record);
-            if (text.find("argc=") != std::string::npos && text.back() == '\n') return text;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) return fs::exists(record, ec) ? readFile(record) : "";
-        std::this_thread::sleep_for(20ms);
-    }
-}
 
 class AtualizadorErpTest : public atualizador::testing::GuiFixture {
 protected:
@@ -71,12 +55,12 @@ protected:
 };
 
 TEST_F(AtualizadorErpTest, RestartOffStartsNothing) {
-    fs::copy_file(standIn(), base / L"Zelmari.exe");
+    fs::copy_file(erpStandIn(), base / L"Zelmari.exe");
     openWindow("Zelmari.exe", false);
     LogCapture log;
     window->iniciarErpZelmari();
     EXPECT_EQ(log.lines(), std::vector<std::string>{"INFO Configuração de reinício desativada (RESTART=false)."});
-    EXPECT_EQ(waitForRecord(base / L"Zelmari.exe", 500ms), "");
+    EXPECT_EQ(erpStandInRecord(base / L"Zelmari.exe", 500ms), "");
 }
 
 TEST_F(AtualizadorErpTest, StartsTheExecutableWholeInTheBaseFolder) {
@@ -93,12 +77,12 @@ TEST_F(AtualizadorErpTest, StartsTheExecutableWholeInTheBaseFolder) {
         std::wstring given = c.exe.empty() ? exe.wstring() : c.exe;
         SCOPED_TRACE(util::narrow(given));
         fs::create_directories(exe.parent_path());
-        fs::copy_file(standIn(), exe, fs::copy_options::overwrite_existing);
+        fs::copy_file(erpStandIn(), exe, fs::copy_options::overwrite_existing);
         openWindow(util::narrow(given), true);
         LogCapture log;
         window->iniciarErpZelmari();
 
-        std::string record = waitForRecord(exe);
+        std::string record = erpStandInRecord(exe);
         std::string path = util::pathText(exe);
         EXPECT_NE(record.find("cwd=" + util::pathText(base) + "\n"), std::string::npos) << record;
         EXPECT_NE(record.find("cmdline=\"" + path + "\"\n"), std::string::npos) << record;
@@ -159,7 +143,7 @@ private:
 
 TEST_F(AtualizadorErpTest, FallsBackToTheShellWhenTheDirectStartFails) {
     fs::path opener = work->path() / L"abridor.exe";
-    fs::copy_file(standIn(), opener);
+    fs::copy_file(erpStandIn(), opener);
     FileAssociation association(L".zelteste", opener);
     // Wine's shell expands %...% in the file's path (Windows does so only when asked): the
     // fallback gets a plain folder here.
@@ -171,7 +155,7 @@ TEST_F(AtualizadorErpTest, FallsBackToTheShellWhenTheDirectStartFails) {
     openWindow("Zelmari.zelteste", true);
     LogCapture log;
     window->iniciarErpZelmari();
-    std::string record = waitForRecord(opener);
+    std::string record = erpStandInRecord(opener);
     EXPECT_NE(record.find("arg=" + util::pathText(document) + "\n"), std::string::npos) << record;
     auto lines = log.lines();
     ASSERT_EQ(lines.size(), 3u) << (lines.empty() ? "" : lines.back());

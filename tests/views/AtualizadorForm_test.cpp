@@ -4,7 +4,7 @@
 #include "atualizador/util/Text.h"
 #include "atualizador/views/Atualizador.h"
 #include "atualizador/views/Fonts.h"
-#include "atualizador/views/UiScale.h"
+#include "atualizador/views/ScaleSetting.h"
 #include "support/GuiFixture.h"
 #include "support/TempDir.h"
 #include "support/WindowDriver.h"
@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        views::UiScale::clear();
+        views::ScaleSetting::clear();
         GuiFixture::TearDown();
     }
 
@@ -47,7 +47,7 @@ TEST_F(AtualizadorFormTest, LabelsKeepTheirDeclaredWeightWhereTheirFaceIsMissing
                  {L"Verificando arquivos para instala\u00e7\u00e3o, aguarde...", L"Segoe UI", 12},
                  {L"Tempo de dura\u00e7\u00e3o das tarefas", L"Segoe UI", 12}};
     for (double scale : {1.0, 1.5, 2.0}) {
-        views::UiScale::set(fmt::format("{}", scale));
+        views::ScaleSetting::set(fmt::format("{}", scale));
         open();
         for (const Case& c : cases) {
             std::string name = util::narrow(c.text) + " at " + std::to_string(scale);

@@ -15,7 +15,7 @@
 #include "atualizador/util/ErpProp.h"
 #include "atualizador/util/Interruption.h"
 #include "atualizador/util/Text.h"
-#include "atualizador/views/UiScale.h"
+#include "atualizador/views/ScaleSetting.h"
 #include "support/GuiFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -126,9 +126,9 @@ TEST_F(AtualizadorTest, FormShowsItsTextsBarAndVersionedTitleBeforeAnyWork) {
 }
 
 TEST_F(AtualizadorTest, TheScaleSettingScalesEveryLogicalPixel) {
-    views::UiScale::set("200%");
+    views::ScaleSetting::set("200%");
     open(engineDoing([] {}));
-    views::UiScale::clear();
+    views::ScaleSetting::clear();
     RECT frame, bar;
     ::GetWindowRect(window->hwnd(), &frame);
     ::GetWindowRect(Atualizador::jpbProgress.hwnd(), &bar);

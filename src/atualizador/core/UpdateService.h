@@ -64,6 +64,8 @@ public:
 
 private:
     static util::Logger& log();
+    // "[a, b]": the names as the log lines and the validation's message list them.
+    static std::string listText(const std::vector<std::string>& items);
     // One stage-1 download task, on a pool thread.
     void baixarLib(const std::filesystem::path& libsDir, const RemoteClient::RemoteJar& entry, bool sizeKnown);
 

@@ -8,6 +8,7 @@
 #include "atualizador/core/UpdateService.h"
 #include "atualizador/core/ZipUtil.h"
 #include "atualizador/util/ErpUtil.h"
+#include "atualizador/util/ExceptionMessage.h"
 #include "atualizador/util/FileAttributes.h"
 #include "atualizador/util/FileTime.h"
 #include "atualizador/util/Paths.h"
@@ -32,11 +33,6 @@ public:
 private:
     StageProgress& stage_;
 };
-
-std::string messageOrNull(const std::exception& e) {
-    std::string message = e.what();
-    return message.empty() ? "null" : message;
-}
 
 }  // namespace
 
@@ -97,7 +93,7 @@ void UpdateService::etapa2Zip(const std::string& zipName) {
                 const util::Instant applied = util::readBasicAttributes(zipPath).lastModified;
                 log().debug("Aplicado lastModified ao ZIP {} -> {}", util::pathText(zipPath), util::toFileTimeString(applied));
             } catch (const std::exception& e) {
-                log().warn("Falha ao definir lastModified no ZIP {}: {}", util::pathText(zipPath), messageOrNull(e));
+                log().warn("Falha ao definir lastModified no ZIP {}: {}", util::pathText(zipPath), util::messageOrNull(e));
             }
         }
     } else {

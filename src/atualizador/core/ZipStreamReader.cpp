@@ -12,6 +12,7 @@
 
 #include "atualizador/core/ZipTime.h"
 #include "atualizador/exceptions/IOException.h"
+#include "atualizador/util/Utf8.h"
 
 namespace atualizador::core {
 
@@ -36,41 +37,6 @@ std::uint32_t le32(const std::uint8_t* p) {
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 std::uint64_t le64(const std::uint8_t* p) { return le32(p) | static_cast<std::uint64_t>(le32(p + 4)) << 32; }
-
-// RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        unsigned char c = *p++;
-        if (c < 0x80) continue;
-        int more;
-        std::uint32_t code;
-        if (c >= 0xc2 && c <= 0xdf) {
-            more = 1;
-            code = c & 0x1f;
-        } else if (c >= 0xe0 && c <= 0xef) {
-            more = 2;
-            code = c & 0x0f;
-        } else if (c >= 0xf0 && c <= 0xf4) {
-            more = 3;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p < more) return false;
-        for (int i = 0; i < more; ++i) {
-            if ((p[i] & 0xc0) != 0x80) return false;
-            code = code << 6 | (p[i] & 0x3f);
-        }
-        p += more;
-        if ((more == 2 && code < 0x800) || (more == 3 && code < 0x10000) || code > 0x10ffff ||
-            (code >= 0xd800 && code <= 0xdfff)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string hex32(std::uint32_t value) {
     char text[16];
@@ -223,7 +189,7 @@ const ZipEntry* ZipStreamReader::readHeader() {
     take(name, nameLength);
     take(extra, extraLength);
     // The name is UTF-8 whatever the language-encoding flag says.
-    if (!isValidUtf8(name)) damaged("nome de entrada que não é UTF-8 válido");
+    if (!util::isValidUtf8(name)) damaged("nome de entrada que não é UTF-8 válido");
     entry_.name = std::move(name);
     entry_.directory = !entry_.name.empty() && entry_.name.back() == '/';
 

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 
+#include "atualizador/util/Ascii.h"
 #include "atualizador/util/Text.h"
+#include "atualizador/util/Utf8.h"
 
 namespace atualizador::remote {
 
@@ -14,32 +16,6 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr unsigned kUtf8 = CP_UTF8;
 constexpr unsigned kAscii = 20127;
-
-std::string lowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Windows code page of a character set name; 0 when the name is not one this client reads.
 unsigned codePageOf(const std::string& charset) {
@@ -66,7 +42,7 @@ unsigned codePageOf(const std::string& charset) {
         {"koi8-u", 21866}, {"ibm437", 437}, {"cp437", 437}, {"437", 437}, {"ibm850", 850}, {"cp850", 850},
         {"850", 850}, {"ibm852", 852}, {"cp852", 852}, {"ibm866", 866}, {"cp866", 866},
     };
-    std::string key = lowerAscii(charset);
+    std::string key = util::asciiLower(charset);
     for (const Name& n : names) {
         if (key == n.name) return n.codePage;
     }
@@ -101,7 +77,7 @@ std::optional<std::string> charsetParameter(std::string_view contentType) {
         size_t end = contentType.find(';', pos + 1);
         std::string_view param = contentType.substr(pos + 1, end == std::string_view::npos ? end : end - pos - 1);
         size_t eq = param.find('=');
-        if (eq != std::string_view::npos && lowerAscii(util::trim(param.substr(0, eq))) == "charset") {
+        if (eq != std::string_view::npos && util::asciiLower(util::trim(param.substr(0, eq))) == "charset") {
             std::string value = util::trim(param.substr(eq + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
             return value;
@@ -111,62 +87,15 @@ std::optional<std::string> charsetParameter(std::string_view contentType) {
     return std::nullopt;
 }
 
-std::string sanitizeUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    size_t i = 0;
-    const size_t n = bytes.size();
-    auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    while (i < n) {
-        unsigned char b = at(i);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        int length = 0;
-        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0) lo = 0xA0;
-            if (b == 0xED) hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0) lo = 0x90;
-            if (b == 0xF4) hi = 0x8F;
-        }
-        if (length == 0) {
-            appendUtf8(out, kReplacement);
-            ++i;
-            continue;
-        }
-        size_t k = 1;
-        for (; k < static_cast<size_t>(length) && i + k < n; ++k) {
-            unsigned char c = at(i + k);
-            unsigned char min = k == 1 ? lo : 0x80, max = k == 1 ? hi : 0xBF;
-            if (c < min || c > max) break;
-        }
-        if (k == static_cast<size_t>(length)) {
-            out.append(bytes.substr(i, k));
-        } else {
-            appendUtf8(out, kReplacement);
-        }
-        i += k;
-    }
-    return out;
-}
-
 std::string decodeText(std::string_view bytes, const std::optional<std::string>& charset) {
     unsigned codePage = charset ? codePageOf(*charset) : kUtf8;
     if (codePage == 0 || codePage == kUtf8 || (codePage != kAscii && !::IsValidCodePage(codePage))) {
-        return sanitizeUtf8(bytes);
+        return util::sanitizeUtf8(bytes);
     }
     const std::array<char32_t, 256> table = singleByteTable(codePage);
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    for (char b : bytes) appendUtf8(out, table[static_cast<unsigned char>(b)]);
+    for (char b : bytes) util::appendUtf8(out, table[static_cast<unsigned char>(b)]);
     return out;
 }
 

@@ -15,7 +15,4 @@ std::optional<std::string> charsetParameter(std::string_view contentType);
 // bytes become U+FFFD.
 std::string decodeText(std::string_view bytes, const std::optional<std::string>& charset);
 
-// UTF-8 with every ill-formed sequence replaced by U+FFFD (one per maximal ill-formed part).
-std::string sanitizeUtf8(std::string_view bytes);
-
 }  // namespace atualizador::remote

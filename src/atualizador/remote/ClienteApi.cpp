@@ -11,10 +11,12 @@
 #include "atualizador/remote/HttpUrl.h"
 #include "atualizador/remote/LastModified.h"
 #include "atualizador/remote/LibFolderListing.h"
+#include "atualizador/util/ExceptionMessage.h"
 #include "atualizador/util/FileWriter.h"
 #include "atualizador/util/Folders.h"
 #include "atualizador/util/Interruption.h"
 #include "atualizador/util/Paths.h"
+#include "atualizador/util/Utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -29,11 +31,6 @@ constexpr int kAttempts = 3;
 constexpr std::size_t kReadBufferSize = 65536;
 constexpr std::size_t kWriteBufferSize = 8192;
 constexpr const char* kLibFolder = "sistema/lib";
-
-std::string messageOrNull(const std::exception& e) {
-    std::string message = e.what();
-    return message.empty() ? "null" : message;
-}
 
 std::string withoutTrailingSlashes(std::string text) {
     while (!text.empty() && text.back() == '/') text.pop_back();
@@ -50,7 +47,7 @@ std::vector<core::RemoteClient::RemoteJar> ClienteApi::listLibFolderWithSize() {
     HttpRequest request;
     request.url = baseApi_ + "/ftp/folder?directory=" + formEncode(kLibFolder);
     request.headers = {{"Accept", "application/json"}};
-    request.timeout = settings_.requestTimeout;
+    request.requestTimeout = settings_.requestTimeout;
     int status = 0;
     std::string body;
     try {
@@ -70,7 +67,7 @@ HttpRequest ClienteApi::downloadRequest(const std::string& remotePath) const {
     request.url = baseApi_ + "/ftp/download?filePath=" + formEncode(remotePath);
     HttpUrl::parse(request.url);  // a URL that cannot be sent fails here, before any attempt
     request.headers = {{"Accept", "application/octet-stream"}};
-    request.timeout = settings_.requestTimeout;
+    request.requestTimeout = settings_.requestTimeout;
     return request;
 }
 
@@ -119,7 +116,7 @@ void ClienteApi::downloadFile(const std::string& remotePath, const fs::path& tar
             throw util::interruptedIOException("Operação interrompida");
         } catch (const IOException& e) {
             if (attempt == kAttempts) throw;
-            printErr("[ClienteApi] Falha ao baixar (tentativa " + std::to_string(attempt) + "): " + messageOrNull(e) +
+            printErr("[ClienteApi] Falha ao baixar (tentativa " + std::to_string(attempt) + "): " + util::messageOrNull(e) +
                      " - tentando novamente");
             recorded = std::current_exception();
             backoff(attempt);
@@ -152,7 +149,7 @@ void ClienteApi::transfer(HttpResponse& response, const fs::path& target, const 
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception& e) {
-            printErr("[ClienteApi] Falha ao aplicar last-modified: " + messageOrNull(e));
+            printErr("[ClienteApi] Falha ao aplicar last-modified: " + util::messageOrNull(e));
         }
     }
 
@@ -167,7 +164,7 @@ void ClienteApi::transfer(HttpResponse& response, const fs::path& target, const 
 
 std::string ClienteApi::tryReadBodyAsString(HttpResponse& response) noexcept {
     try {
-        std::string body = sanitizeUtf8(response.readAll());
+        std::string body = util::sanitizeUtf8(response.readAll());
         response.close();
         return body;
     } catch (...) {

@@ -38,10 +38,10 @@ HttpClient::~HttpClient() = default;
 HttpResponse HttpClient::send(const HttpRequest& request) {
     HttpUrl url = HttpUrl::parse(request.url);
     if (util::isInterrupted()) throw exceptions::InterruptedException();
-    auto deadline = std::chrono::steady_clock::now() + request.timeout;
+    auto deadline = std::chrono::steady_clock::now() + request.requestTimeout;
     std::wstring method = util::widen(request.method);
     std::shared_ptr<WinHttpRequest> exchange =
-        WinHttpRequest::open(session_->handle.get(), url, method, connectTimeout_, request.timeout);
+        WinHttpRequest::open(session_->handle.get(), url, method, connectTimeout_, request.requestTimeout);
     try {
         std::wstring headers;
         for (const auto& [name, value] : request.headers) headers += util::widen(name) + L": " + util::widen(value) + L"\r\n";

@@ -16,7 +16,7 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     // From sending until the status and headers have arrived; the body is then read with no overall
     // limit (each read still fails after this long without data).
-    std::chrono::milliseconds timeout{60000};
+    std::chrono::milliseconds requestTimeout{60000};
 };
 
 // One HTTP client: a WinHTTP session with the system's proxy settings, TLS with certificate and

@@ -3,22 +3,12 @@
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/remote/WinHttpRequest.h"
 #include "atualizador/util/DecimalInteger.h"
+#include "atualizador/util/Ascii.h"
 #include "atualizador/util/Text.h"
 
 namespace atualizador::remote {
 
 namespace {
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -67,7 +57,7 @@ HttpResponse::~HttpResponse() { close(); }
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const {
     for (const auto& [key, value] : headers_) {
-        if (equalsIgnoreCase(key, name)) return value;
+        if (util::equalsIgnoreAsciiCase(key, name)) return value;
     }
     return std::nullopt;
 }

@@ -14,7 +14,7 @@ namespace atualizador::remote {
 
 namespace {
 constexpr std::chrono::milliseconds kConnectTimeout{15000};
-constexpr std::chrono::milliseconds kHeadersTimeout{30000};
+constexpr std::chrono::milliseconds kRequestTimeout{30000};
 // WinHTTP's own default limit when it follows redirects itself; a mirror or a CDN takes one or
 // two hops, so more is a loop or a broken host.
 constexpr int kMaxRedirects = 10;
@@ -48,7 +48,7 @@ core::UpdateService::PackageInfo requestPackageInfo(const std::string& url) noex
         for (int redirects = 0;; ++redirects) {
             HttpRequest request;
             request.url = current;
-            request.timeout = kHeadersTimeout;
+            request.requestTimeout = kRequestTimeout;
             HttpResponse response = client.send(request);
             std::optional<std::string> location;
             if (isRedirect(response.status())) location = response.header("Location");

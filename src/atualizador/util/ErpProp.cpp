@@ -9,6 +9,7 @@
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/PropertiesFormatError.h"
 #include "atualizador/util/WholeFile.h"
+#include "atualizador/util/PropsHeaderDates.h"
 
 namespace fs = std::filesystem;
 

@@ -33,19 +33,4 @@ LocalReading readSystemClock() {
     return reading;
 }
 
-std::string creationDateText(const LocalReading& reading) {
-    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const std::tm& t = reading.local;
-    return fmt::format("{} {} {:02} {:02}:{:02}:{:02} {} {:04}", days[t.tm_wday % 7], months[t.tm_mon % 12],
-                       t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, reading.zone, t.tm_year + 1900);
-}
-
-std::string headerDateText(const LocalReading& reading) {
-    const std::tm& t = reading.local;
-    return fmt::format("{:02}/{:02}/{:04} {:02}:{:02}:{:02}", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900, t.tm_hour,
-                       t.tm_min, t.tm_sec);
-}
-
 }  // namespace atualizador::util

@@ -21,9 +21,4 @@ using PropsClock = std::function<LocalReading()>;
 // "GMT-03:00", or "GMT" at offset 0.
 LocalReading readSystemClock();
 
-// "Sat Dec 19 08:45:02 BRT 2026"
-std::string creationDateText(const LocalReading& reading);
-// "19/12/2026 08:45:02"
-std::string headerDateText(const LocalReading& reading);
-
 }  // namespace atualizador::util

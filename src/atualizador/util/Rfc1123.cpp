@@ -1,118 +1,84 @@
 #include "atualizador/util/Rfc1123.h"
 
-#include <array>
-#include <optional>
+#include <cstdint>
 #include <string>
+
+#include "atualizador/util/EnglishDateNames.h"
+#include "atualizador/util/TextCursor.h"
 
 namespace atualizador::util {
 
 namespace {
 
-constexpr std::array<const char*, 7> kDays{"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
-constexpr std::array<const char*, 12> kMonths{"jan", "feb", "mar", "apr", "may", "jun",
-                                              "jul", "aug", "sep", "oct", "nov", "dec"};
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-class Parser {
-public:
-    explicit Parser(std::string_view text) : text_(text) {}
-
-    [[noreturn]] void failHere() const {
-        throw std::invalid_argument("Text '" + std::string(text_) + "' could not be parsed at index " + std::to_string(pos_));
-    }
-    [[noreturn]] void failWhy(const std::string& why) const {
-        throw std::invalid_argument("Text '" + std::string(text_) + "' could not be parsed: " + why);
-    }
-
-    bool tryLiteral(std::string_view s) {
-        if (pos_ + s.size() > text_.size()) return false;
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            if (lower(text_[pos_ + i]) != lower(s[i])) return false;
-        }
-        pos_ += s.size();
-        return true;
-    }
-    void literal(std::string_view s) {
-        if (!tryLiteral(s)) failHere();
-    }
-    template <std::size_t N>
-    std::optional<int> tryName(const std::array<const char*, N>& names) {
-        for (std::size_t i = 0; i < N; ++i) {
-            if (tryLiteral(names[i])) return static_cast<int>(i);
-        }
-        return std::nullopt;
-    }
-    int number(std::size_t minDigits, std::size_t maxDigits) {
-        std::size_t n = 0;
-        int value = 0;
-        while (n < maxDigits && pos_ + n < text_.size() && text_[pos_ + n] >= '0' && text_[pos_ + n] <= '9') {
-            value = value * 10 + (text_[pos_ + n] - '0');
-            ++n;
-        }
-        if (n < minDigits) failHere();
-        pos_ += n;
-        return value;
-    }
-    bool atEnd() const { return pos_ == text_.size(); }
-    std::size_t position() const { return pos_; }
-    void reset(std::size_t position) { pos_ = position; }
-
-private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
+// Why a text is no RFC 1123 date-time: the index where the grammar stopped, or a reason.
+struct Failure {
+    std::size_t index = 0;
+    const char* reason = nullptr;
 };
+
+// The day of the week, 0 for Monday, of a day counted from 1970-01-01 (a Thursday).
+int weekdayFromMonday(std::int64_t epochDay) { return static_cast<int>(((epochDay + 3) % 7 + 7) % 7); }
+
+std::optional<Instant> read(std::string_view text, Failure& failure) {
+    TextCursor c(text);
+    auto failHere = [&]() -> std::optional<Instant> {
+        failure = {c.position(), nullptr};
+        return std::nullopt;
+    };
+    auto failWhy = [&](const char* reason) -> std::optional<Instant> {
+        failure = {0, reason};
+        return std::nullopt;
+    };
+
+    int dayName = -1;
+    if (!(c.oneOfAnyCase(kDayAbbreviations, dayName) && c.literal(", "))) {
+        c.reset(0);
+        dayName = -1;
+    }
+    int day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
+    if (!c.digits(1, 2, day) || !c.literal(' ') || !c.oneOfAnyCase(kMonthAbbreviations, month) || !c.literal(' ') ||
+        !c.digits(4, year) || !c.literal(' ') || !c.digits(2, hour) || !c.literal(':') || !c.digits(2, minute)) {
+        return failHere();
+    }
+    if (c.literal(':') && !c.digits(2, second)) return failHere();
+    if (!c.literal(' ')) return failHere();
+    int offset = 0;
+    if (!c.literalAnyCase("GMT")) {
+        const std::size_t signAt = c.position();
+        const int sign = c.literal('+') ? 1 : c.literal('-') ? -1 : 0;
+        int hh = 0, mm = 0;
+        if (sign == 0 || !c.digits(2, hh) || !c.digits(2, mm)) return failHere();
+        if (hh > 18 || mm > 59 || (hh == 18 && mm > 0)) {
+            c.reset(signAt);
+            return failHere();
+        }
+        offset = sign * (hh * 3600 + mm * 60);
+    }
+    if (!c.atEnd()) return failHere();
+
+    const std::optional<Instant> local = Instant::ofUtc(year, month + 1, day, hour, minute, second);
+    if (!local) return failWhy("Invalid date or time");
+    // The day name belongs to the local date.
+    const std::int64_t epochDay = (local->epochSecond - (hour * 3600 + minute * 60 + second)) / 86400;
+    if (dayName >= 0 && weekdayFromMonday(epochDay) != dayName) {
+        return failWhy("Conflict found: the day name does not match the date");
+    }
+    return local->plusSeconds(-offset);
+}
 
 }  // namespace
 
 Instant parseRfc1123(std::string_view text) {
-    Parser p(text);
-    int dayName = -1;
-    const std::size_t start = p.position();
-    if (std::optional<int> name = p.tryName(kDays)) {
-        if (p.tryLiteral(", ")) {
-            dayName = *name;
-        } else {
-            p.reset(start);
-        }
-    }
-    const int day = p.number(1, 2);
-    p.literal(" ");
-    const std::optional<int> month = p.tryName(kMonths);
-    if (!month) p.failHere();
-    p.literal(" ");
-    const int year = p.number(4, 4);
-    p.literal(" ");
-    const int hour = p.number(2, 2);
-    p.literal(":");
-    const int minute = p.number(2, 2);
-    int second = 0;
-    if (p.tryLiteral(":")) second = p.number(2, 2);
-    p.literal(" ");
-    int offset = 0;
-    if (!p.tryLiteral("GMT")) {
-        const std::size_t signAt = p.position();
-        int sign = p.tryLiteral("+") ? 1 : p.tryLiteral("-") ? -1 : 0;
-        if (sign == 0) p.failHere();
-        const int hh = p.number(2, 2);
-        const int mm = p.number(2, 2);
-        if (hh > 18 || mm > 59) {
-            p.reset(signAt);
-            p.failHere();
-        }
-        offset = sign * (hh * 3600 + mm * 60);
-    }
-    if (!p.atEnd()) p.failHere();
+    Failure failure;
+    if (std::optional<Instant> instant = read(text, failure)) return *instant;
+    const std::string start = "Text '" + std::string(text) + "' could not be parsed";
+    if (failure.reason) throw std::invalid_argument(start + ": " + failure.reason);
+    throw std::invalid_argument(start + " at index " + std::to_string(failure.index));
+}
 
-    const std::optional<Instant> local = Instant::ofUtc(year, *month + 1, day, hour, minute, second);
-    if (!local) p.failWhy("Invalid date or time");
-    if (dayName >= 0) {
-        // 1970-01-01 was a Thursday (index 3 from Monday).
-        const std::int64_t days = (local->epochSecond - (hour * 3600 + minute * 60 + second)) / 86400;
-        const int weekday = static_cast<int>(((days + 3) % 7 + 7) % 7);
-        if (weekday != dayName) p.failWhy("Conflict found: the day name does not match the date");
-    }
-    return local->plusSeconds(-offset);
+std::optional<Instant> readRfc1123(std::string_view text) noexcept {
+    Failure failure;
+    return read(text, failure);
 }
 
 }  // namespace atualizador::util

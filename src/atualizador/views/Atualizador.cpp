@@ -161,7 +161,7 @@ LRESULT Atualizador::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: {
         RECT client;
         ::GetClientRect(window_, &client);
-        Painting::fillRect(reinterpret_cast<HDC>(wParam), client, contentLook_.background.value_or(Color{34, 38, 47}));
+        Painting::fillRect(reinterpret_cast<HDC>(wParam), client, Theme::background());
         return 1;
     }
     case WM_DPICHANGED:

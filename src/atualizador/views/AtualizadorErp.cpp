@@ -2,6 +2,7 @@
 
 #include "atualizador/core/Config.h"
 #include "atualizador/exceptions/IOException.h"
+#include "atualizador/util/ExceptionMessage.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/ProcessProperties.h"
 #include "atualizador/views/Atualizador.h"
@@ -9,18 +10,6 @@
 #include "atualizador/views/ErpStart.h"
 
 namespace atualizador::views {
-
-namespace {
-std::string messageOrNull(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return *e.what() ? e.what() : "null";
-    } catch (...) {
-        return "null";
-    }
-}
-}  // namespace
 
 void Atualizador::iniciarErpZelmari() {
     if (!RESTART) {
@@ -45,7 +34,7 @@ void Atualizador::iniciarErpZelmari() {
     } catch (...) {
         first = std::current_exception();
     }
-    log.error(first, "Falha ao iniciar ERP: {}", messageOrNull(first));
+    log.error(first, "Falha ao iniciar ERP: {}", util::messageOrNull(first));
 
     std::exception_ptr second;
     try {
@@ -55,8 +44,8 @@ void Atualizador::iniciarErpZelmari() {
     } catch (...) {
         second = std::current_exception();
     }
-    log.error(second, "Falha no fallback para iniciar ERP: {}", messageOrNull(second));
-    Dialogs::message(window_, "Erro ao iniciar o sistema:\n" + messageOrNull(first), "Erro ao reiniciar",
+    log.error(second, "Falha no fallback para iniciar ERP: {}", util::messageOrNull(second));
+    Dialogs::message(window_, "Erro ao iniciar o sistema:\n" + util::messageOrNull(first), "Erro ao reiniciar",
                      Dialogs::Icon::Error);
 }
 

@@ -13,7 +13,6 @@ namespace atualizador::views {
 
 namespace {
 
-constexpr Color kWindowBackground{34, 38, 47};
 constexpr Color kStatusBackground{15, 19, 28};
 constexpr Color kHeaderText{255, 255, 255};
 constexpr Color kStatusText{210, 214, 218};
@@ -54,7 +53,7 @@ void Atualizador::initComponents() {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
 
-    contentLook_.background = kWindowBackground;
+    contentLook_.background = Theme::background();
     headerLook_.underlay = [this](HWND header, HDC dc) { paintHeaderBackground(header, dc); };
     statusLook_.background = kStatusBackground;
 

@@ -12,16 +12,16 @@ namespace atualizador::views {
 
 ButtonLook ButtonLook::fromTheme() {
     ButtonLook look;
-    Color surface = Theme::color("Panel.background", Color{34, 38, 47});
-    look.background = Theme::color("Button.background", look.background).over(surface);
-    look.pressed = Theme::color("Button.pressedBackground", look.pressed).over(surface);
-    look.foreground = Theme::color("Button.foreground", look.foreground).over(look.background);
-    look.border = Theme::color("Button.borderColor", look.border).over(surface);
-    look.focus = Theme::color("Button.focusedBorderColor", look.focus).over(surface);
-    look.arc = Theme::integer("Button.arc", look.arc);
-    look.margin = Theme::insets("Button.margin", look.margin);
-    look.focusWidth = Theme::integer("Component.focusWidth", look.focusWidth);
-    look.minimumWidth = Theme::integer("Button.minimumWidth", look.minimumWidth);
+    const Color surface = Theme::background();
+    look.background = Theme::color("Button.background").over(surface);
+    look.pressed = Theme::color("Button.pressedBackground").over(surface);
+    look.foreground = Theme::color("Button.foreground").over(look.background);
+    look.border = Theme::color("Button.borderColor").over(surface);
+    look.focus = Theme::color("Button.focusedBorderColor").over(surface);
+    look.arc = Theme::integer("Button.arc");
+    look.margin = Theme::insets("Button.margin");
+    look.focusWidth = Theme::integer("Component.focusWidth");
+    look.minimumWidth = Theme::integer("Button.minimumWidth");
     return look;
 }
 

@@ -6,18 +6,18 @@
 
 namespace atualizador::views {
 
-// The theme's push button: rounded corners (arc 12), inner margins 6, 12, 6, 12 and a focus
-// ring 1 pixel wide, all in logical pixels.
+// The theme's push button: rounded corners, inner margins and a focus ring, all in logical
+// pixels; the colours are opaque, painted over the base background.
 struct ButtonLook {
-    Color background{50, 56, 68};
-    Color pressed{68, 76, 92};
-    Color foreground{226, 227, 228};
-    Color border{74, 81, 96};
-    Color focus{0x60, 0xa5, 0xfa};
-    int arc = 12;
-    Insets margin{6, 12, 6, 12};
-    int focusWidth = 1;
-    int minimumWidth = 72;
+    Color background;
+    Color pressed;
+    Color foreground;
+    Color border;
+    Color focus;
+    int arc = 0;
+    Insets margin;
+    int focusWidth = 0;
+    int minimumWidth = 0;
 
     static ButtonLook fromTheme();
 };

@@ -7,7 +7,7 @@
 namespace atualizador::views {
 
 void applyDarkTitleBar(HWND window) {
-    if (Theme::text("TitlePane.useDarkMode", "true") != "true") return;
+    if (Theme::text("TitlePane.useDarkMode") != "true") return;
     // DWMWA_USE_IMMERSIVE_DARK_MODE is 20 from Windows 10 20H1 on and was 19 before; older
     // headers do not name it.
     constexpr DWORD kDarkMode = 20, kDarkModeBefore20H1 = 19;

@@ -40,8 +40,8 @@ struct DialogState {
     HWND owner;
 
     double scale = 1.0;
-    Color background{34, 38, 47};
-    Color foreground{226, 227, 228};
+    Color background;
+    Color foreground;
     ButtonLook buttonLook;
     ScopedFont font;
     ScopedBrush brush;
@@ -109,7 +109,7 @@ void layout(HWND dialog, DialogState& s) {
     HDC dc = ::GetDC(dialog);
     DialogLayout::Metrics m;
     m.scale = k;
-    m.iconSize = Scale::px(Theme::integer("OptionPane.iconSize", 32), k);
+    m.iconSize = Scale::px(Theme::integer("OptionPane.iconSize"), k);
     m.lineHeight = textExtent(dc, s.font.get(), L"").cy;
     m.maxClientWidth = (work.right - work.left) - frameW;
     for (const auto& b : s.buttons) {
@@ -164,8 +164,8 @@ void initDialog(HWND dialog, DialogState& s) {
     applyDarkTitleBar(dialog);
 
     s.scale = Scale::forWindow(s.owner ? s.owner : dialog);
-    s.background = Theme::color("Panel.background", s.background);
-    s.foreground = Theme::color("Label.foreground", Color{255, 255, 255, 222}).over(s.background);
+    s.background = Theme::background();
+    s.foreground = Theme::color("Label.foreground").over(s.background);
     s.buttonLook = ButtonLook::fromTheme();
     s.font = Fonts::themeDefault(s.scale);
     s.brush.reset(::CreateSolidBrush(Painting::rgb(s.background)));
@@ -173,7 +173,7 @@ void initDialog(HWND dialog, DialogState& s) {
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     HWND icon = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ICON | SS_REALSIZECONTROL, 0, 0, 0, 0,
                                   dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIconId)), instance, nullptr);
-    int iconSize = Scale::px(Theme::integer("OptionPane.iconSize", 32), s.scale);
+    int iconSize = Scale::px(Theme::integer("OptionPane.iconSize"), s.scale);
     ::SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(loadSystemIcon(s, iconSize)), 0);
     HWND text = ::CreateWindowExW(0, L"STATIC", s.message.c_str(), WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0, 0, 0, 0,
                                   dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMessageId)), instance, nullptr);

@@ -4,6 +4,7 @@
 #include "atualizador/exceptions/Failure.h"
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/util/ErpProp.h"
+#include "atualizador/util/ExceptionMessage.h"
 #include "atualizador/views/Atualizador.h"
 #include "atualizador/views/Dialogs.h"
 #include "atualizador/views/ProcessExit.h"
@@ -21,18 +22,6 @@ public:
 MessageSink& messageSink() {
     static MessageSink sink;
     return sink;
-}
-
-// The text a failure dialog shows for a failure: its message, "null" when it has none.
-std::string messageOf(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        std::string text = e.what();
-        return text.empty() ? "null" : text;
-    } catch (...) {
-        return "null";
-    }
 }
 
 }  // namespace
@@ -64,7 +53,7 @@ void Atualizador::ExecutaEtapas::handleOutcome() {
         // "<type>: <message>"; for a failure of the success steps, that failure itself.
         std::exception_ptr failure = std::current_exception();
         log.error(failure, "Problemas com o atualizador");
-        Dialogs::message(nullptr, "Problemas com o atualizador, contate o suporte!\n" + messageOf(failure));
+        Dialogs::message(nullptr, "Problemas com o atualizador, contate o suporte!\n" + util::messageOrNull(failure));
     }
 }
 

@@ -48,8 +48,8 @@ ScopedFont make(const std::wstring& face, double emSize, int weight, double scal
 }
 
 ScopedFont themeDefault(double scale) {
-    std::wstring face = util::widen(Theme::text("defaultFont.family", "Segoe UI"));
-    return make(face, Theme::integer("defaultFont.size", 12), FW_NORMAL, scale);
+    std::wstring face = util::widen(Theme::text("defaultFont.family"));
+    return make(face, Theme::integer("defaultFont.size"), FW_NORMAL, scale);
 }
 
 }  // namespace Fonts

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "atualizador/views/Scale.h"
+
 namespace atualizador::views::FormLayout {
 
 namespace {
-int px(double logical, double scale) { return static_cast<int>(logical * scale + 0.5); }
+using Scale::px;
 
 struct Vertical {
     int rowTop, rowHeight, barTop, timeTop, height;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "atualizador/views/BufferedPaint.h"
 #include "atualizador/views/GdiHandles.h"
 #include "atualizador/views/Images.h"
 #include "atualizador/views/Painting.h"

@@ -1,6 +1,6 @@
 #include "atualizador/views/Panel.h"
 
-#include "atualizador/views/GdiHandles.h"
+#include "atualizador/views/BufferedPaint.h"
 #include "atualizador/views/Painting.h"
 
 namespace atualizador::views {

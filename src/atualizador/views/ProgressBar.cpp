@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "atualizador/views/BufferedPaint.h"
 #include "atualizador/views/GdiHandles.h"
 #include "atualizador/views/Painting.h"
 
@@ -20,13 +21,13 @@ constexpr UINT kFrameMs = 40;
 
 ProgressLook ProgressLook::fromTheme(HFONT font) {
     ProgressLook look;
-    Color surface = Theme::color("Panel.background", Color{34, 38, 47});
-    look.track = Theme::color("ProgressBar.background", look.track).over(surface);
-    look.fill = Theme::color("ProgressBar.foreground", look.fill).over(surface);
-    look.textOnTrack = Theme::color("ProgressBar.selectionBackground", look.textOnTrack).over(look.track);
-    look.textOnFill = Theme::color("ProgressBar.selectionForeground", look.textOnFill).over(look.fill);
-    look.arc = Theme::integer("ProgressBar.arc", 999);
-    look.cycleMs = std::max(1, Theme::integer("ProgressBar.cycleTime", 2000));
+    const Color surface = Theme::background();
+    look.track = Theme::color("ProgressBar.background").over(surface);
+    look.fill = Theme::color("ProgressBar.foreground").over(surface);
+    look.textOnTrack = Theme::color("ProgressBar.selectionBackground").over(look.track);
+    look.textOnFill = Theme::color("ProgressBar.selectionForeground").over(look.fill);
+    look.arc = Theme::integer("ProgressBar.arc");
+    look.cycleMs = std::max(1, Theme::integer("ProgressBar.cycleTime"));
     look.font = font;
     return look;
 }

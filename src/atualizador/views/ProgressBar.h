@@ -10,12 +10,12 @@ namespace atualizador::views {
 // The theme's look of the bar: the track, the filled part in the accent colour, semicircular
 // ends (the arc is clamped to the height) and the indeterminate animation's cycle.
 struct ProgressLook {
-    Color track{58, 63, 75};
-    Color fill{0x60, 0xa5, 0xfa};
-    Color textOnTrack{226, 227, 228};
-    Color textOnFill{15, 19, 28};
-    double arc = 999;
-    int cycleMs = 2000;
+    Color track;
+    Color fill;
+    Color textOnTrack;
+    Color textOnFill;
+    double arc = 0;
+    int cycleMs = 0;
     HFONT font = nullptr;
 
     static ProgressLook fromTheme(HFONT font);

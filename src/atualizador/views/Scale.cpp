@@ -2,13 +2,13 @@
 
 #include <shellscalingapi.h>
 
-#include "atualizador/views/UiScale.h"
+#include "atualizador/views/ScaleSetting.h"
 
 namespace atualizador::views::Scale {
 
 double forDpi(unsigned dpi) {
-    if (auto setting = UiScale::get()) {
-        if (auto factor = UiScale::parseFactor(*setting)) return *factor;
+    if (auto setting = ScaleSetting::get()) {
+        if (auto factor = ScaleSetting::parseFactor(*setting)) return *factor;
     }
     return dpi > 0 ? dpi / 96.0 : 1.0;
 }

@@ -149,5 +149,7 @@ Insets insets(const std::string& key, Insets fallback) {
 
 std::string text(const std::string& key, const std::string& fallback) { return value(key).value_or(fallback); }
 
+Color background() { return color("Panel.background"); }
+
 }  // namespace Theme
 }  // namespace atualizador::views

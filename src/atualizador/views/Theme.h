@@ -22,8 +22,9 @@ struct Insets {
 };
 
 // The flat dark look: theme sheets of "key = value" lines built into the program under `tema`
-// (the base sheet, then the dark sheet on top). The window's painting reads its colours, arcs
-// and margins from here; a key that no sheet holds falls back to the caller's default.
+// (the base sheet, then the dark sheet on top). The window's painting reads its colours, arcs,
+// margins and sizes from here and writes none of them itself; a key that no sheet holds gives
+// the caller's fallback (black, 0, no margins, an empty text unless the caller names another).
 namespace Theme {
 // Adds the sheets of the resource folder `tema` to the sources applied when a theme is installed.
 void registerSheets();
@@ -33,10 +34,13 @@ void install();
 // The value of a key, references ("$other.key") followed.
 std::optional<std::string> value(const std::string& key);
 
-Color color(const std::string& key, Color fallback);
-int integer(const std::string& key, int fallback);
-Insets insets(const std::string& key, Insets fallback);
-std::string text(const std::string& key, const std::string& fallback);
+Color color(const std::string& key, Color fallback = {});
+int integer(const std::string& key, int fallback = 0);
+Insets insets(const std::string& key, Insets fallback = {});
+std::string text(const std::string& key, const std::string& fallback = {});
+// The base background ("Panel.background"): the window's, the dialogs', and the surface that the
+// theme's translucent colours are painted over.
+Color background();
 
 // "key = value" lines; '#' and '!' start comments.
 std::map<std::string, std::string> parseSheet(const std::string& text);

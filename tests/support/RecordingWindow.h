@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -10,7 +11,8 @@
 namespace atualizador::testing {
 
 // A stand-in window for the engine's tests: the bar, the time label and the status line, with
-// every posted change run at once, in posting order, and every label text kept.
+// every label text kept. A change posted through poster() runs at once, in posting order; one
+// posted through queuingPoster() waits in `posted` until drain() (or the test) runs it.
 class RecordingWindow : public core::ProgressBarView, public core::LabelView, public core::UpdateService::Notifier {
 public:
     void setIndeterminate(bool on) override { indeterminate = on; }
@@ -28,6 +30,22 @@ public:
             change();
         };
     }
+    core::PostToGui queuingPoster() {
+        return [this](std::function<void()> change) {
+            std::lock_guard lock(mutex);
+            posted.push_back(std::move(change));
+        };
+    }
+    void drain() {
+        std::vector<std::function<void()>> changes;
+        {
+            std::lock_guard lock(mutex);
+            changes.swap(posted);
+        }
+        for (auto& change : changes) change();
+    }
+    // The label's text now: the last one set.
+    std::string text() const { return labelTexts.empty() ? std::string() : labelTexts.back(); }
 
     std::mutex mutex;
     bool indeterminate = false;
@@ -35,6 +53,7 @@ public:
     bool stringPainted = false;
     std::vector<std::string> labelTexts;
     std::vector<std::string> messages;
+    std::vector<std::function<void()>> posted;
 };
 
 }  // namespace atualizador::testing

@@ -1,7 +1,9 @@
+#include "atualizador/views/Theme.h"
+
 #include <gtest/gtest.h>
 
-#include "atualizador/views/Theme.h"
-#include "atualizador/views/UiScale.h"
+#include "atualizador/views/Button.h"
+#include "atualizador/views/ProgressBar.h"
 
 namespace {
 
@@ -42,14 +44,27 @@ TEST(ThemeTest, TheBuiltInDarkThemeGivesTheWindowsValues) {
     EXPECT_EQ(Theme::integer("Nada.aqui", 7), 7);
 }
 
-TEST(UiScaleTest, SettingTextsAndTheirFactors) {
-    struct Case {
-        const char* text;
-        std::optional<double> factor;
-    } cases[] = {{"1.5", 1.5},   {"2", 2.0},          {"150%", 1.5},        {"1.25x", 1.25},
-                 {"144dpi", 1.5}, {"0", std::nullopt}, {"-2", std::nullopt}, {"abc", std::nullopt},
-                 {"", std::nullopt}, {"1.5 ", std::nullopt}, {"%", std::nullopt}};
-    for (const auto& c : cases) EXPECT_EQ(UiScale::parseFactor(c.text), c.factor) << c.text;
+// The looks hold no values of their own: a key that the sheets lose shows here as black or 0.
+TEST(ThemeTest, TheLooksTakeTheSheetsValues) {
+    Theme::registerSheets();
+    Theme::install();
+    EXPECT_EQ(Theme::background(), (Color{34, 38, 47}));
+    ButtonLook button = ButtonLook::fromTheme();
+    EXPECT_EQ(button.background, (Color{0x32, 0x38, 0x44}));
+    EXPECT_EQ(button.foreground, (Color{255, 255, 255, 222}).over(button.background));
+    EXPECT_EQ(button.focus, (Color{0x60, 0xa5, 0xfa}));
+    EXPECT_EQ(button.arc, 12);
+    EXPECT_EQ(button.margin, (Insets{6, 12, 6, 12}));
+    EXPECT_EQ(button.focusWidth, 1);
+    EXPECT_EQ(button.minimumWidth, 72);
+    ProgressLook bar = ProgressLook::fromTheme(nullptr);
+    EXPECT_EQ(bar.fill, (Color{0x60, 0xa5, 0xfa}));
+    EXPECT_EQ(bar.track, (Color{0x3a, 0x3f, 0x4b}));
+    EXPECT_EQ(bar.cycleMs, 2000);
+    EXPECT_GE(bar.arc, 16);
+    EXPECT_EQ(Theme::integer("OptionPane.iconSize"), 32);
+    EXPECT_EQ(Theme::text("defaultFont.family"), "Segoe UI");
+    EXPECT_EQ(Theme::integer("defaultFont.size"), 12);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "atualizador/views/UiScale.h"
+#include "atualizador/views/ScaleSetting.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <mutex>
 
-namespace atualizador::views::UiScale {
+namespace atualizador::views::ScaleSetting {
 
 namespace {
 std::mutex mutex;
@@ -90,4 +90,4 @@ std::optional<double> parseFactor(const std::string& text) {
     return value / units;
 }
 
-}  // namespace atualizador::views::UiScale
+}  // namespace atualizador::views::ScaleSetting

@@ -1,3 +1,5 @@
+// Stage 3: the library folder is checked against the server's listing, name by name and size by
+// size, and the ERP's executable must stand in the base folder.
 #include <stdexcept>
 
 #include "atualizador/core/Config.h"
@@ -18,15 +20,6 @@ fs::path joined(const fs::path& folder, const std::string& name) {
     std::string reason = util::invalidPathReason(name);
     if (!reason.empty()) throw std::invalid_argument(reason);
     return (folder / util::toPath(name)).make_preferred();
-}
-
-std::string listText(const std::vector<std::string>& items) {
-    std::string out = "[";
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i) out += ", ";
-        out += items[i];
-    }
-    return out + "]";
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace atualizador::views {
 
 // The window layer's scale setting. Its text is kept as given until the window layer reads it:
 // a factor ("1.5"), a percentage ("150%") or, when unset, the monitor's DPI.
-namespace UiScale {
+namespace ScaleSetting {
 inline constexpr const char* kSettingName = "ui.scale";
 void set(const std::string& text);
 std::optional<std::string> get();
@@ -21,6 +21,6 @@ std::string numberText(double value);
 // The factor a setting text stands for: "1.5" or "1.5x" (a factor), "150%" (a percentage) or
 // "144dpi" (against 96 dpi). Absent for any other text and for factors that are not positive.
 std::optional<double> parseFactor(const std::string& text);
-}  // namespace UiScale
+}  // namespace ScaleSetting
 
 }  // namespace atualizador::views

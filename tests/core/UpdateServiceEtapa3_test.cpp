@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <map>
 #include <type_traits>
 
@@ -8,12 +7,12 @@
 #include "atualizador/core/UpdateService.h"
 #include "atualizador/exceptions/ExcecaoAtualizador.h"
 #include "atualizador/exceptions/IOException.h"
-#include "atualizador/remote/ClienteApi.h"
 #include "atualizador/remote/PackageHostClient.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/ProcessProperties.h"
+#include "support/CountingClientFactory.h"
 #include "support/LogCapture.h"
-#include "support/RecordingProgress.h"
+#include "support/RecordingWindow.h"
 #include "support/TempDir.h"
 #include "support/UpdateServer.h"
 
@@ -25,19 +24,6 @@ using support::LogCapture;
 using support::TempDir;
 
 namespace {
-
-class ClientFactory : public core::UpdateService::RemoteFactory {
-public:
-    explicit ClientFactory(std::string url) : url_(std::move(url)) {}
-    std::unique_ptr<core::RemoteClient> open() override {
-        ++opened;
-        return std::make_unique<remote::ClienteApi>(url_);
-    }
-    std::atomic<int> opened{0};
-
-private:
-    std::string url_;
-};
 
 const std::string kStart = "INFO Etapa 3: Validando integridade das bibliotecas e execut\u00e1vel...";
 const std::string kSuccess = "INFO Valida\u00e7\u00e3o conclu\u00edda com sucesso.";
@@ -57,7 +43,7 @@ struct ValidacaoTest : ::testing::Test {
     support::UpdateServer server{served.path()};
     support::RecordingWindow window;
     core::StageProgress progress{window, window, window.poster()};
-    ClientFactory factory{server.apiBaseUrl()};
+    support::CountingClientFactory factory{server.apiBaseUrl()};
     remote::PackageHostClient packageHost{server.packageBaseUrl()};
     core::UpdateService service{factory, packageHost, progress, window};
     LogCapture log;

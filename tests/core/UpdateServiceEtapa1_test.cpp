@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -10,13 +9,13 @@
 #include "atualizador/exceptions/ExecutionException.h"
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/exceptions/InterruptedException.h"
-#include "atualizador/remote/ClienteApi.h"
 #include "atualizador/util/Interruption.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/ProcessProperties.h"
 #include "atualizador/util/Text.h"
+#include "support/CountingClientFactory.h"
 #include "support/LogCapture.h"
-#include "support/RecordingProgress.h"
+#include "support/RecordingWindow.h"
 #include "support/TempDir.h"
 #include "support/UpdateServer.h"
 
@@ -39,15 +38,8 @@ struct Stage1 {
     RecordingWindow window;
     core::StageProgress progress{window, window, window.poster()};
 
-    struct Factory : core::UpdateService::RemoteFactory {
-        std::string url;
-        std::atomic<int> opened{0};
-        std::unique_ptr<core::RemoteClient> open() override {
-            ++opened;
-            // Short back-off so that failing downloads do not slow the suite down.
-            return std::make_unique<remote::ClienteApi>(url, remote::ClienteApiSettings{.backoffBase = std::chrono::milliseconds(50)});
-        }
-    } factory;
+    // Short back-off so that failing downloads do not slow the suite down.
+    CountingClientFactory factory{"", {.backoffBase = std::chrono::milliseconds(50)}};
     struct UnaskedPackageHost : core::UpdateService::PackageHost {
         core::UpdateService::PackageInfo packageInfo(const std::string& zipName) override {
             ADD_FAILURE() << "stage 1 asked the package host about " << zipName;

@@ -1,4 +1,4 @@
-#include "atualizador/views/GdiHandles.h"
+#include "atualizador/views/BufferedPaint.h"
 
 #include <algorithm>
 
