@@ -15,6 +15,7 @@
 #include "atualizador/util/Interruption.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/WinHandles.h"
+#include "support/Failures.h"
 #include "support/TempDir.h"
 #include "support/ZipFixtures.h"
 #include "support/ZipWriter.h"
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 using atualizador::core::ZipUtil;
 using atualizador::exceptions::IOException;
 using atualizador::testing::modificationMillis;
+using atualizador::testing::ioFailureMessage;
 using atualizador::testing::readFile;
 using atualizador::testing::TempDir;
 using atualizador::testing::writeFile;
@@ -73,15 +75,6 @@ std::map<std::string, std::string> treeOf(const fs::path& folder) {
         tree[relative] = item.is_directory() ? "<pasta>" : readFile(item.path());
     }
     return tree;
-}
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const IOException& e) {
-        return e.what();
-    }
-    return "(no failure)";
 }
 
 std::int64_t nowMillis() {
@@ -137,7 +130,7 @@ TEST(ZipUtilTest, Estimate) {
     for (const char* package : {"flipped-stored.zip", "flipped-deflated.zip", "truncated.zip", "stream-stored.zip"}) {
         EXPECT_THROW(ZipUtil::estimateUncompressed(zipFixture(package)), IOException) << package;
     }
-    EXPECT_EQ(failureOf([] { ZipUtil::estimateUncompressed(zipFixture("nao-existe.zip")); })
+    EXPECT_EQ(ioFailureMessage([] { ZipUtil::estimateUncompressed(zipFixture("nao-existe.zip")); })
                   .rfind("Não foi possível abrir o arquivo: " + pathText(zipFixture("nao-existe.zip")) + " (", 0),
               0u);
 }
@@ -148,7 +141,7 @@ TEST(ZipUtilTest, TraversalEndsTheExtractionAtOnce) {
         SCOPED_TRACE(names[i]);
         Destination d;
         RecordingProgress progress;
-        std::string failure = failureOf([&] { extract("traversal-" + std::to_string(i) + ".zip", d.dest, progress); });
+        std::string failure = ioFailureMessage([&] { extract("traversal-" + std::to_string(i) + ".zip", d.dest, progress); });
         EXPECT_EQ(failure, std::string("Zip traversal: ") + names[i]);
         EXPECT_EQ(readFile(d.dest / L"first.txt"), "primeiro\n");
         EXPECT_FALSE(fs::exists(d.dest / L"after.txt"));
@@ -165,7 +158,7 @@ TEST(ZipUtilTest, ADeviceNameEndsTheExtractionBeforeAnythingOfItIsWritten) {
     const fs::path package = d.temp.path() / L"devices.zip";
     atualizador::testing::writeZip(package, {{"first.txt", "primeiro\n"}, {"docs/nul.txt", "x"}, {"after.txt", "depois\n"}});
     RecordingProgress progress;
-    EXPECT_EQ(failureOf([&] { ZipUtil::extractWithProgress(package, d.dest, progress); }),
+    EXPECT_EQ(ioFailureMessage([&] { ZipUtil::extractWithProgress(package, d.dest, progress); }),
               "Entrada do pacote com nome reservado a dispositivo do Windows: docs/nul.txt");
     EXPECT_EQ(treeOf(d.dest), (std::map<std::string, std::string>{{"first.txt", "primeiro\n"}}));
 }
@@ -244,7 +237,7 @@ TEST(ZipUtilTest, DamagedDataFailsAndKeepsWhatWasWritten) {
     for (const char* package : {"flipped-deflated.zip", "truncated.zip"}) {
         SCOPED_TRACE(package);
         Destination d;
-        EXPECT_EQ(failureOf([&] { extract(package, d.dest); }).rfind("Pacote ZIP inválido (entrada big.txt): ", 0), 0u);
+        EXPECT_EQ(ioFailureMessage([&] { extract(package, d.dest); }).rfind("Pacote ZIP inválido (entrada big.txt): ", 0), 0u);
         ASSERT_TRUE(fs::exists(d.dest / L"big.txt"));
         EXPECT_LT(fs::file_size(d.dest / L"big.txt"), 320000u);
         EXPECT_FALSE(fs::exists(d.dest / L"random.bin"));
@@ -263,17 +256,17 @@ TEST(ZipUtilTest, InputWithoutEntriesWritesAndReportsNothing) {
 
 TEST(ZipUtilTest, NamesThatAreNoPathFail) {
     Destination d;
-    EXPECT_NE(failureOf([&] { extract("badname.zip", d.dest); }), "(no failure)");
+    EXPECT_NE(ioFailureMessage([&] { extract("badname.zip", d.dest); }), "(no failure)");
     // "pasta/x:y.txt" would be the stream "y.txt" of a file "x"; nothing of that entry is created.
     EXPECT_EQ(treeOf(d.dest), (std::map<std::string, std::string>{{"ok.txt", "ok\n"}}));
-    EXPECT_NE(failureOf([&] { extract("badutf8.zip", d.dest); }).find("UTF-8"), std::string::npos);
+    EXPECT_NE(ioFailureMessage([&] { extract("badutf8.zip", d.dest); }).find("UTF-8"), std::string::npos);
 }
 
 TEST(ZipUtilTest, WhatCannotBeWrittenFails) {
     {  // a file where a folder must be
         Destination d;
         writeFile(d.dest / L"docs", "um arquivo\n");
-        EXPECT_EQ(failureOf([&] { extract("stored.zip", d.dest); }).rfind("Não foi possível criar a pasta: " + pathText(d.dest / L"docs") + " (", 0), 0u);
+        EXPECT_EQ(ioFailureMessage([&] { extract("stored.zip", d.dest); }).rfind("Não foi possível criar a pasta: " + pathText(d.dest / L"docs") + " (", 0), 0u);
         EXPECT_EQ(readFile(d.dest / L"hello.txt"), "hello\n");
     }
     {  // a file that another program holds without sharing
@@ -282,12 +275,12 @@ TEST(ZipUtilTest, WhatCannotBeWrittenFails) {
         atualizador::util::ScopedFileHandle held(::CreateFileW((d.dest / L"hello.txt").c_str(), GENERIC_READ, 0,
                                                                nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(held);
-        EXPECT_EQ(failureOf([&] { extract("stored.zip", d.dest); }).rfind("Não foi possível abrir o arquivo para escrita: " + pathText(d.dest / L"hello.txt") + " (", 0), 0u);
+        EXPECT_EQ(ioFailureMessage([&] { extract("stored.zip", d.dest); }).rfind("Não foi possível abrir o arquivo para escrita: " + pathText(d.dest / L"hello.txt") + " (", 0), 0u);
     }
     {  // a folder where a file must be
         Destination d;
         fs::create_directories(d.dest / L"hello.txt");
-        EXPECT_NE(failureOf([&] { extract("stored.zip", d.dest); }), "(no failure)");
+        EXPECT_NE(ioFailureMessage([&] { extract("stored.zip", d.dest); }), "(no failure)");
     }
 }
 

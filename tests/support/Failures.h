@@ -4,6 +4,7 @@
 #include <string>
 
 #include "atualizador/exceptions/Failure.h"
+#include "atualizador/exceptions/IOException.h"
 
 namespace atualizador::testing {
 
@@ -16,6 +17,18 @@ std::exception_ptr failureOf(Body&& body) {
         return std::current_exception();
     }
     return nullptr;
+}
+
+// The message of the I/O error that `body` raises; "(no failure)" when it returns normally.
+// Any other failure leaves the call.
+template <typename Body>
+std::string ioFailureMessage(Body&& body) {
+    try {
+        body();
+    } catch (const exceptions::IOException& e) {
+        return e.what();
+    }
+    return "(no failure)";
 }
 
 // "<type name>: <message>" of a failure, "no failure" for null; and of its cause.

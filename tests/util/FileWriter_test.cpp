@@ -12,10 +12,12 @@
 #include "atualizador/util/FileAttributes.h"
 #include "atualizador/util/Paths.h"
 #include "atualizador/util/WinHandles.h"
+#include "support/Failures.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using atualizador::exceptions::IOException;
+using atualizador::testing::ioFailureMessage;
 using atualizador::testing::readFile;
 using atualizador::testing::TempDir;
 using atualizador::testing::writeFile;
@@ -24,15 +26,6 @@ using atualizador::util::Instant;
 using atualizador::util::pathText;
 
 namespace {
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const IOException& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
 
 TEST(FileWriterTest, WritesLandWholeAndInOrder) {
     struct Case {
@@ -96,14 +89,14 @@ TEST(FileWriterTest, TheTimeSetThroughTheHandleStays) {
     writer.close();
     writer.close();  // once closed, nothing more
     EXPECT_EQ(atualizador::util::readBasicAttributes(file).lastModified, time);
-    EXPECT_EQ(failureOf([&] { writer.write("x", 1); }), "Arquivo já fechado: " + pathText(file));
+    EXPECT_EQ(ioFailureMessage([&] { writer.write("x", 1); }), "Arquivo já fechado: " + pathText(file));
 }
 
 TEST(FileWriterTest, FailuresNameTheFileAndTheStep) {
     TempDir temp;
     const fs::path folder = temp.path() / L"pasta";
     fs::create_directories(folder);
-    EXPECT_EQ(failureOf([&] { FileWriter writer(folder); }).rfind("Não foi possível abrir o arquivo para escrita: " +
+    EXPECT_EQ(ioFailureMessage([&] { FileWriter writer(folder); }).rfind("Não foi possível abrir o arquivo para escrita: " +
                                                                        pathText(folder) + " (",
                                                                    0),
               0u);
@@ -117,11 +110,11 @@ TEST(FileWriterTest, FailuresNameTheFileAndTheStep) {
     ASSERT_TRUE(mapping);
     const void* view = ::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(failureOf([&] { FileWriter writer(mapped); }).rfind("Não foi possível esvaziar o arquivo: " +
+    EXPECT_EQ(ioFailureMessage([&] { FileWriter writer(mapped); }).rfind("Não foi possível esvaziar o arquivo: " +
                                                                       pathText(mapped) + " (",
                                                                   0),
               0u);
-    EXPECT_EQ(failureOf([&] { FileWriter writer(mapped, 0, "Não foi possível truncar o arquivo"); })
+    EXPECT_EQ(ioFailureMessage([&] { FileWriter writer(mapped, 0, "Não foi possível truncar o arquivo"); })
                   .rfind("Não foi possível truncar o arquivo: " + pathText(mapped) + " (", 0),
               0u);
     ::UnmapViewOfFile(view);
