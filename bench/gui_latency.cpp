@@ -121,7 +121,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         });
     };
     core::CliConfig cfg(std::filesystem::current_path(), std::nullopt, std::nullopt, false, std::nullopt, std::nullopt);
-    views::Atualizador window(cfg, Principal::getVersao(), nullptr, engine);
+    views::Atualizador window(cfg, Principal::getVersao, nullptr, engine);
     // The window's own bar and time label, with every change measured on its way.
     stage = std::make_unique<core::StageProgress>(views::Atualizador::jpbProgress, window.timeLabel(), measuredPost);
     ::SetTimer(nullptr, 0, 50, tick);

@@ -55,7 +55,7 @@ void Principal::startUp(const core::CliConfig& config) {
     EProp = std::make_unique<util::ErpProp>(config.basePath());
     // The window lives until the process ends (by exit, never by closing it).
     static std::unique_ptr<views::Atualizador> window;
-    window = std::make_unique<views::Atualizador>(config, getVersao(), EProp.get(), views::Atualizador::defaultEngine);
+    window = std::make_unique<views::Atualizador>(config, getVersao, EProp.get(), views::Atualizador::defaultEngine);
     window->setVisible(true);
 }
 

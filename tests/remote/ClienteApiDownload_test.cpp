@@ -451,13 +451,11 @@ Interrupted interruptedDownload(const std::string& base, const fs::path& target,
     return result;
 }
 
-// The server has answered (ended) this many requests.
-std::function<bool()> answered(UpdateServer& server, size_t count) {
-    return [&server, count] {
-        size_t ended = 0;
-        for (const json& r : server.requests()) ended += !r["ended"].is_null();
-        return ended >= count;
-    };
+// The client has written its first failure line, which it does just before the back-off: the
+// capture sends standard error to a file, and each console line is one write.
+bool failureLinePrinted() {
+    LARGE_INTEGER size{};
+    return ::GetFileSizeEx(::GetStdHandle(STD_ERROR_HANDLE), &size) && size.QuadPart > 0;
 }
 
 TEST_F(ClienteApiDownloadTest, InterruptedWhileWaitingForTheAnswer) {
@@ -501,7 +499,7 @@ TEST_F(ClienteApiDownloadTest, InterruptedDuringTheBackoff) {
     for (const Case& c : cases) {
         answers({{{"status", c.status}}}, true);
         // A back-off that missed the interruption would wait a minute and then ask again.
-        Interrupted run = interruptedDownload(server->apiBaseUrl(), local.path() / L"a.jar", answered(*server, 1),
+        Interrupted run = interruptedDownload(server->apiBaseUrl(), local.path() / L"a.jar", failureLinePrinted,
                                               {.backoffBase = 60000ms});
         EXPECT_EQ(described(run.failure), kIO + "Download interrompido durante backoff") << c.status;
         EXPECT_EQ(described(causeOf(run.failure)), "atualizador.exceptions.InterruptedException");

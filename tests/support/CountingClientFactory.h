@@ -18,7 +18,6 @@ class CountingClientFactory : public core::UpdateService::RemoteFactory {
 public:
     using Wrap = std::function<std::unique_ptr<core::RemoteClient>(std::unique_ptr<core::RemoteClient>)>;
 
-    CountingClientFactory() = default;
     explicit CountingClientFactory(std::string url, remote::ClienteApiSettings settings = {})
         : url(std::move(url)), settings(settings) {}
 

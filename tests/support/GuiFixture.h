@@ -49,6 +49,10 @@ protected:
     }
     // Safe from a driver thread; exitCodes itself is for the GUI thread, or after the driver joined.
     bool exited() const { return exitCount.load(std::memory_order_acquire) > 0; }
+    void clearExits() {
+        exitCodes.clear();
+        exitCount = 0;
+    }
 
     std::vector<int> exitCodes;
     std::atomic<int> exitCount{0};

@@ -125,12 +125,6 @@ void key(WORD virtualKey, bool down) {
     ::SendInput(1, &input, sizeof(input));
 }
 
-POINT centreOf(HWND window) {
-    RECT r{};
-    ::GetWindowRect(window, &r);
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 bool isAbove(HWND upper, HWND lower) {
     // GW_HWNDPREV walks towards the top of the z-order.
     for (HWND w = ::GetWindow(lower, GW_HWNDPREV); w; w = ::GetWindow(w, GW_HWNDPREV)) {

@@ -35,8 +35,6 @@ void pressAt(POINT screen);
 void releaseAt(POINT screen);
 // A key pressed (down) or released, for the window that has the keyboard focus.
 void key(WORD virtualKey, bool down);
-// The centre of the window on the screen.
-POINT centreOf(HWND window);
 // True when `upper` lies above `lower` in the z-order of the top-level windows.
 bool isAbove(HWND upper, HWND lower);
 }  // namespace WindowDriver

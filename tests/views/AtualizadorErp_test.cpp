@@ -44,7 +44,7 @@ protected:
     }
     void openWindow(const std::string& exe, bool restart) {
         core::CliConfig cfg(base, std::nullopt, exe, restart, std::nullopt, std::nullopt);
-        window = std::make_unique<Atualizador>(cfg, "3.1", nullptr, [](core::StageProgress&, core::UpdateService::Notifier&) {
+        window = std::make_unique<Atualizador>(cfg, [] { return std::string("3.1"); }, nullptr, [](core::StageProgress&, core::UpdateService::Notifier&) {
             return Atualizador::UpdateRun([](const std::string&, const std::string&) {});
         });
     }

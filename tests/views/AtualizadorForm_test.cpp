@@ -20,7 +20,7 @@ protected:
     // The window as the form builds it, never shown (so no run starts).
     void open() {
         core::CliConfig cfg(base.path(), std::nullopt, std::nullopt, false, std::nullopt, std::nullopt);
-        window = std::make_unique<Atualizador>(cfg, "3.1", nullptr, [](core::StageProgress&, core::UpdateService::Notifier&) {
+        window = std::make_unique<Atualizador>(cfg, [] { return std::string("3.1"); }, nullptr, [](core::StageProgress&, core::UpdateService::Notifier&) {
             return Atualizador::UpdateRun([](const std::string&, const std::string&) {});
         });
     }

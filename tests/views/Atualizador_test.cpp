@@ -13,7 +13,6 @@
 #include "atualizador/exceptions/IOException.h"
 #include "atualizador/exceptions/InterruptedException.h"
 #include "atualizador/util/ErpProp.h"
-#include "atualizador/util/Interruption.h"
 #include "atualizador/util/Text.h"
 #include "atualizador/views/ScaleSetting.h"
 #include "support/GuiFixture.h"
@@ -51,7 +50,7 @@ protected:
         return core::CliConfig(base->path(), std::nullopt, std::nullopt, restart, std::nullopt, std::nullopt);
     }
     void open(Atualizador::EngineFactory engine, bool restart = false) {
-        window = std::make_unique<Atualizador>(config(restart), "3.1", props.get(), std::move(engine));
+        window = std::make_unique<Atualizador>(config(restart), [] { return std::string("3.1"); }, props.get(), std::move(engine));
     }
     static Atualizador::EngineFactory engineDoing(std::function<void()> work) {
         return [work](core::StageProgress&, core::UpdateService::Notifier&) {
@@ -212,8 +211,7 @@ TEST_F(AtualizadorTest, AFailedRunIsLoggedAndShownUntilAcknowledged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exitCodes.clear();
-        exitCount = 0;
+        clearExits();
         LogCapture log;
         std::string before = properties();
         open(engineDoing(c.fail));

@@ -130,7 +130,9 @@ TEST_F(GuiThreadTest, AFloodOfPostsDoesNotStarveTimers) {
     while ((ticksDuringFlood < 10 || served < 10000) && std::chrono::steady_clock::now() < deadline) {
         MSG msg;
         if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_TIMER && msg.wParam == timer && posted - served > 0) ++ticksDuringFlood;
+            if (msg.message == WM_TIMER && msg.wParam == timer && posted - served > 0 && ticksDuringFlood < 10) {
+                ++ticksDuringFlood;  // ten are enough; the flood may still be short of its 10000 changes
+            }
             ::DispatchMessageW(&msg);
         } else {
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);

@@ -16,6 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace atualizador::views;
+using atualizador::testing::pumpUntil;
 namespace WindowDriver = atualizador::testing::WindowDriver;
 
 std::atomic<int> activations{0};
@@ -42,16 +43,6 @@ public:
 };
 
 bool enabled(HWND window) { return ::IsWindowEnabled(window) != FALSE; }
-
-// Waits on the driver's thread for a condition that the GUI thread brings about.
-bool eventually(const std::function<bool()>& condition) {
-    auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 class TaskModalTest : public atualizador::testing::GuiFixture {};
 
@@ -114,7 +105,7 @@ TEST_F(TaskModalTest, AFailureDialogOverTheConfirmationHoldsTheConfirmationToo) 
         seen.confirmationHeld = !enabled(confirmation);
         seen.windowHeldDuringFailure = !enabled(window.hwnd);
         WindowDriver::clickButton(failure, L"OK");
-        seen.confirmationFreedAfter = eventually([&] { return enabled(confirmation); });
+        seen.confirmationFreedAfter = pumpUntil([&] { return enabled(confirmation); }, 10s);
         seen.windowHeldAfter = !enabled(window.hwnd);
         WindowDriver::clickButton(confirmation, L"N\u00e3o");
     });
@@ -138,9 +129,9 @@ TEST_F(TaskModalTest, ActivatingAHeldWindowGivesTheActivationBackToTheDialog) {
         // As the taskbar or Alt+Tab do: disabled windows are activated all the same.
         activations = 0;
         ::SetForegroundWindow(window.hwnd);
-        windowActivated = eventually([] { return activations > 0; });
-        dialogBack = eventually(
-            [&] { return ::GetForegroundWindow() == dialog && WindowDriver::isAbove(dialog, window.hwnd); });
+        windowActivated = pumpUntil([] { return activations > 0; }, 10s);
+        dialogBack = pumpUntil(
+            [&] { return ::GetForegroundWindow() == dialog && WindowDriver::isAbove(dialog, window.hwnd); }, 10s);
         WindowDriver::clickButton(dialog, L"OK");
     });
     Dialogs::message(nullptr, "Problemas com o atualizador, contate o suporte!\nx");

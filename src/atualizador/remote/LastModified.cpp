@@ -46,17 +46,15 @@ bool isoDate(TextCursor& c, Fields& f) {
     return false;
 }
 
-bool signedOffset(TextCursor& c, int& seconds, bool colons, bool allowSeconds) {
+bool signedOffset(TextCursor& c, int& seconds, bool allowSeconds) {
     size_t m = c.position();
     int sign = c.literal('+') ? 1 : c.literal('-') ? -1 : 0;
     int hh = 0, mm = 0, ss = 0;
     bool ok = sign != 0 && c.digits(2, hh);
-    if (ok && colons) {
+    if (ok) {
         ok = c.literal(':') && c.digits(2, mm);
         size_t beforeSeconds = c.position();
         if (ok && !(allowSeconds && c.literal(':') && c.digits(2, ss))) c.reset(beforeSeconds);
-    } else if (ok) {
-        ok = c.digits(2, mm);
     }
     ok = ok && hh <= 18 && mm <= 59 && ss <= 59 && (hh < 18 || (mm == 0 && ss == 0));
     if (!ok) {
@@ -73,7 +71,7 @@ bool isoOffset(TextCursor& c, int& seconds) {
         seconds = 0;
         return true;
     }
-    return signedOffset(c, seconds, true, true);
+    return signedOffset(c, seconds, true);
 }
 
 // Form 2.
@@ -119,7 +117,7 @@ std::optional<Instant> patternDateTime(std::string_view text) {
         !c.literal(':') || !c.digits(2, f.second)) {
         return std::nullopt;
     }
-    if (!c.literal('Z') && !signedOffset(c, f.offsetSeconds, true, false)) return std::nullopt;
+    if (!c.literal('Z') && !signedOffset(c, f.offsetSeconds, false)) return std::nullopt;
     if (!c.atEnd()) return std::nullopt;
     return toInstant(f);
 }

@@ -23,8 +23,9 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"AtualizadorWindow";
 }  // namespace
 
-Atualizador::Atualizador(const core::CliConfig& cfg, std::string versao, util::ErpProp* props, EngineFactory engine)
-    : versao_(std::move(versao)), props_(props), engine_(std::move(engine)) {
+Atualizador::Atualizador(const core::CliConfig& cfg, const VersionSource& versao, util::ErpProp* props,
+                         EngineFactory engine)
+    : props_(props), engine_(std::move(engine)) {
     WNDCLASSEXW wc{sizeof(wc)};
     wc.lpfnWndProc = windowProc;
     wc.hInstance = ::GetModuleHandleW(nullptr);
@@ -37,8 +38,8 @@ Atualizador::Atualizador(const core::CliConfig& cfg, std::string versao, util::E
 
     log.info("Inicializando Atualizador com configurações: ZIP={}, EXE={}, RESTART={}", cfg.zip(), cfg.exe(),
              cfg.restart() ? "true" : "false");
-    ::SetWindowTextW(window_, util::widen("Zelmari - Atualizador " + versao_).c_str());
-    log.info("Versão do atualizador: {}", versao_);
+    ::SetWindowTextW(window_, util::widen("Zelmari - Atualizador " + versao()).c_str());
+    log.info("Versão do atualizador: {}", versao());
 
     // The window's icon from the 90 x 90 image, at the sizes the system asks for.
     if (iconImage_) {

@@ -39,9 +39,11 @@ public:
     // (AtualizadorEngine.cpp), as the one part of it that reaches the remote layer.
     static UpdateRun defaultEngine(core::StageProgress& stage, core::UpdateService::Notifier& notify);
 
-    // `versao` is the updater's version text, shown in the title and logged; `props` is the
-    // process's properties store, where a successful run is recorded (none: that record fails).
-    Atualizador(const core::CliConfig& cfg, std::string versao, util::ErpProp* props, EngineFactory engine);
+    // `versao` reads the updater's version text, once for the title and once for the log (it is
+    // read anew each time, not kept); `props` is the process's properties store, where a
+    // successful run is recorded (none: that record fails).
+    using VersionSource = std::function<std::string()>;
+    Atualizador(const core::CliConfig& cfg, const VersionSource& versao, util::ErpProp* props, EngineFactory engine);
     ~Atualizador();
     Atualizador(const Atualizador&) = delete;
     Atualizador& operator=(const Atualizador&) = delete;
@@ -128,7 +130,6 @@ private:
     std::string ZIP;
     std::string EXE;
     bool RESTART = false;
-    const std::string versao_;
     util::ErpProp* const props_;
     EngineFactory engine_;
     std::unique_ptr<core::StageProgress> stage;

@@ -79,7 +79,7 @@ std::vector<std::wstring> wrap(std::wstring_view text, int width, const Measure&
         wrapLine(line, width, measure, lines);
         if (newline == std::wstring_view::npos) break;
         from = newline + 1;
-        if (from == text.size() && !lines.empty()) break;  // a closing "\n" ends the last line only
+        if (from == text.size()) break;  // a closing "\n" ends the last line only
     }
     return lines;
 }
