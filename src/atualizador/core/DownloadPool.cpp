@@ -20,6 +20,8 @@ void DownloadPool::workerLoop() {
         {
             // Idle workers wait on the pool's own flag under a plain condition variable; their
             // stop tokens only interrupt the task that runs, so an idle wait needs no stop callback.
+            // Waiting with the token instead deadlocked against the pool's stop request under Wine
+            // before the build's POSIX-semaphore setting; the plain wait stays the simpler one.
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return shutdown_ || !queue_.empty(); });
             if (shutdown_) return;
